@@ -1,0 +1,489 @@
+#include "platform/units.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/drive_path.h"
+#include "platform/iostat.h"
+
+// Direct-access records hold the callers' doubles and 32-bit integers as raw
+// bytes; the files are exchanged with programs that write them little-endian.
+static_assert(std::endian::native == std::endian::little,
+              "direct-access records are stored in little-endian byte order");
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t READ_CHUNK = 64 * 1024;
+constexpr std::size_t WRITE_FLUSH_AT = 64 * 1024;
+
+struct UnitRecord {
+    int fd = -1;
+    std::string name;  // Windows name as opened ("" for a scratch file)
+    std::string path;  // host path ("" for a scratch file: it has none)
+    FileAccess access = FileAccess::Sequential;
+    FileForm form = FileForm::Formatted;
+    FileAction action = FileAction::ReadWrite;
+    int recl = 0;
+    bool regular = true;  // a regular file: can be truncated and sized
+
+    // Sequential position: the byte offset of the next record.
+    std::int64_t pos = 0;
+    // Read buffer: file bytes from rbuf_off on, valid while nothing is written.
+    std::string rbuf;
+    std::int64_t rbuf_off = 0;
+    // Write mode: the file was cut at the first write position and the records
+    // written since are buffered in wbuf, which belongs at wbuf_off.
+    bool writing = false;
+    std::string wbuf;
+    std::int64_t wbuf_off = 0;
+};
+
+std::istream* g_keyboard = nullptr;
+std::ostream* g_screen = nullptr;
+
+std::istream& keyboard() { return g_keyboard != nullptr ? *g_keyboard : std::cin; }
+std::ostream& screen() { return g_screen != nullptr ? *g_screen : std::cout; }
+
+void close_all_at_exit() { close_all_units(); }
+
+std::map<int, UnitRecord>& table() {
+    // Never destroyed: units may still be used from other static destructors.
+    // Buffered records reach their files at normal program end all the same.
+    static std::map<int, UnitRecord>* units = [] {
+        auto* t = new std::map<int, UnitRecord>();
+        std::atexit(close_all_at_exit);
+        return t;
+    }();
+    return *units;
+}
+
+UnitRecord* find_unit(int unit) {
+    auto& units = table();
+    auto it = units.find(unit);
+    return it == units.end() ? nullptr : &it->second;
+}
+
+bool is_console(int unit) { return unit == KEYBOARD_UNIT || unit == SCREEN_UNIT; }
+
+// Writes all bytes at the offset; on failure `written` tells how far it got.
+int write_all(int fd, const char* data, std::size_t bytes, std::int64_t offset,
+              std::size_t& written) {
+    written = 0;
+    while (written < bytes) {
+        ssize_t n = ::pwrite(fd, data + written, bytes - written,
+                             static_cast<off_t>(offset + static_cast<std::int64_t>(written)));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return iostat::from_errno(errno);
+        }
+        if (n == 0) return iostat::DISK_FULL;
+        written += static_cast<std::size_t>(n);
+    }
+    return iostat::OK;
+}
+
+// Reads up to bytes at the offset; fewer only at the end of the file.
+ssize_t read_all(int fd, char* data, std::size_t bytes, std::int64_t offset) {
+    std::size_t got = 0;
+    while (got < bytes) {
+        ssize_t n = ::pread(fd, data + got, bytes - got,
+                            static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+int flush_writes(UnitRecord& u) {
+    if (u.wbuf.empty()) return iostat::OK;
+    std::size_t written = 0;
+    int status = write_all(u.fd, u.wbuf.data(), u.wbuf.size(), u.wbuf_off, written);
+    // What did reach the file is not written twice; the rest stays buffered.
+    u.wbuf.erase(0, written);
+    u.wbuf_off += static_cast<std::int64_t>(written);
+    return status;
+}
+
+// Leaves write mode before the position is used for reading or moved.
+int end_writing(UnitRecord& u) {
+    int status = flush_writes(u);
+    if (status == iostat::OK) u.writing = false;
+    return status;
+}
+
+// A sequential write ends the file after the record written: the file is cut
+// at the first write position, and the records follow one another from there.
+int begin_writing(UnitRecord& u) {
+    if (u.writing) return iostat::OK;
+    if (u.regular) {
+        while (::ftruncate(u.fd, static_cast<off_t>(u.pos)) != 0) {
+            if (errno != EINTR) return iostat::from_errno(errno);
+        }
+    }
+    u.rbuf.clear();
+    u.writing = true;
+    u.wbuf_off = u.pos;
+    return iostat::OK;
+}
+
+std::string parent_dir(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool is_directory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// An unnamed file in the temporary directory: it has no name from the start,
+// so it vanishes at close and even when the program dies.
+int open_scratch_fd() {
+    std::string dir = "/tmp";
+    if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') dir = tmp;
+    int fd;
+    do {
+        fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) return fd;
+    // File systems without unnamed files: create a named one and unlink it at once.
+    std::string pattern = dir + "/kavro-scratch-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    fd = ::mkostemp(buf.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    ::unlink(buf.data());
+    return fd;
+}
+
+int close_record(UnitRecord& u, bool remove) {
+    int status = flush_writes(u);
+    // Deleted while still held, so that no other process can take the file
+    // between the release of the lock and the deletion.
+    if (remove && !u.path.empty()) {
+        if (::unlink(u.path.c_str()) != 0 && status == iostat::OK) {
+            status = iostat::from_errno(errno);
+        }
+    }
+    if (::close(u.fd) != 0 && errno != EINTR && status == iostat::OK) {
+        status = iostat::from_errno(errno);
+    }
+    u.fd = -1;
+    return status;
+}
+
+bool sequential_formatted(const UnitRecord& u) {
+    return u.access == FileAccess::Sequential && u.form == FileForm::Formatted;
+}
+
+int read_file_record(UnitRecord& u, std::string& line) {
+    if (!sequential_formatted(u) || u.action == FileAction::Write) return iostat::INCOMPATIBLE_ACCESS;
+    if (u.writing) {
+        // The file ends after the last record written: nothing follows it.
+        if (int status = end_writing(u); status != iostat::OK) return status;
+    }
+    for (;;) {
+        std::int64_t buffered_end = u.rbuf_off + static_cast<std::int64_t>(u.rbuf.size());
+        if (u.pos < u.rbuf_off || u.pos >= buffered_end) {
+            u.rbuf.resize(READ_CHUNK);
+            ssize_t n = read_all(u.fd, u.rbuf.data(), READ_CHUNK, u.pos);
+            if (n < 0) {
+                int err = errno;
+                u.rbuf.clear();
+                line.clear();
+                return iostat::from_errno(err);
+            }
+            u.rbuf.resize(static_cast<std::size_t>(n));
+            u.rbuf_off = u.pos;
+            if (n == 0) break;
+        }
+        const char* begin = u.rbuf.data() + (u.pos - u.rbuf_off);
+        const std::size_t avail = u.rbuf.size() - static_cast<std::size_t>(u.pos - u.rbuf_off);
+        const void* lf = std::memchr(begin, '\n', avail);
+        if (lf != nullptr) {
+            std::size_t len = static_cast<std::size_t>(static_cast<const char*>(lf) - begin);
+            line.append(begin, len);
+            u.pos += static_cast<std::int64_t>(len) + 1;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            return iostat::OK;
+        }
+        line.append(begin, avail);
+        u.pos += static_cast<std::int64_t>(avail);
+    }
+    // End of file: a last line without LF is still a record.
+    if (line.empty()) return iostat::END_OF_FILE;
+    if (line.back() == '\r') line.pop_back();
+    return iostat::OK;
+}
+
+}  // namespace
+
+int open_unit(int unit, const OpenSpec& spec) {
+    if (unit < 0 || is_console(unit)) return iostat::INVALID_UNIT;
+    if (spec.access == FileAccess::Direct && spec.recl <= 0) return iostat::INVALID_RECL;
+    if (spec.action == FileAction::Read &&
+        (spec.status == FileStatus::Replace || spec.status == FileStatus::Scratch)) {
+        return iostat::INCOMPATIBLE_ACCESS;
+    }
+
+    // A unit that is connected already is disconnected first, keeping its file:
+    // this is how a file is re-opened with another record length.
+    if (find_unit(unit) != nullptr) close_unit(unit, false);
+
+    UnitRecord u;
+    u.access = spec.access;
+    u.form = spec.form;
+    u.action = spec.action;
+    u.recl = spec.recl;
+
+    if (spec.status == FileStatus::Scratch) {
+        u.fd = open_scratch_fd();
+        if (u.fd < 0) return iostat::from_errno(errno);
+    } else {
+        std::string_view name = spec.name;
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+        if (name.empty() || name.find('\0') != std::string_view::npos) return iostat::BAD_NAME;
+        u.name = spec.name;
+        u.path = host_path(name);
+        if (u.path.empty()) return iostat::PATH_NOT_FOUND;  // a drive that does not exist
+
+        int flags = O_CLOEXEC;
+        switch (spec.action) {
+            case FileAction::ReadWrite: flags |= O_RDWR; break;
+            case FileAction::Read: flags |= O_RDONLY; break;
+            case FileAction::Write: flags |= O_WRONLY; break;
+        }
+        switch (spec.status) {
+            case FileStatus::Unknown: flags |= O_CREAT; break;
+            case FileStatus::Old: break;
+            case FileStatus::New: flags |= O_CREAT | O_EXCL; break;
+            // Never O_TRUNC: the file is cut only once it is known to be ours
+            // (after the lock of an exclusive open).
+            case FileStatus::Replace: flags |= O_CREAT; break;
+            case FileStatus::Scratch: break;
+        }
+        do {
+            u.fd = ::open(u.path.c_str(), flags, 0666);
+        } while (u.fd < 0 && errno == EINTR);
+        if (u.fd < 0) {
+            int err = errno;
+            if (err == ENOENT && !is_directory(parent_dir(u.path))) return iostat::PATH_NOT_FOUND;
+            return iostat::from_errno(err);
+        }
+        struct stat st {};
+        if (::fstat(u.fd, &st) != 0) {
+            int err = errno;
+            ::close(u.fd);
+            return iostat::from_errno(err);
+        }
+        if (S_ISDIR(st.st_mode)) {
+            ::close(u.fd);
+            return iostat::IS_DIRECTORY;
+        }
+        u.regular = S_ISREG(st.st_mode);
+
+        if (spec.exclusive) {
+            int rc;
+            do {
+                rc = ::flock(u.fd, LOCK_EX | LOCK_NB);
+            } while (rc != 0 && errno == EINTR);
+            if (rc != 0) {
+                int err = errno;
+                ::close(u.fd);
+                return iostat::from_errno(err);
+            }
+        }
+        if (spec.status == FileStatus::Replace && u.regular) {
+            if (::ftruncate(u.fd, 0) != 0) {
+                int err = errno;
+                ::close(u.fd);
+                return iostat::from_errno(err);
+            }
+        } else if (spec.append && spec.access == FileAccess::Sequential) {
+            u.pos = static_cast<std::int64_t>(st.st_size);
+        }
+    }
+
+    table()[unit] = std::move(u);
+    return iostat::OK;
+}
+
+int close_unit(int unit, bool remove) {
+    if (is_console(unit)) {
+        if (unit == SCREEN_UNIT) screen().flush();
+        return iostat::OK;
+    }
+    auto& units = table();
+    auto it = units.find(unit);
+    if (it == units.end()) return iostat::OK;
+    int status = close_record(it->second, remove);
+    units.erase(it);
+    return status;
+}
+
+void close_all_units() {
+    auto& units = table();
+    for (auto& [unit, u] : units) close_record(u, false);
+    units.clear();
+    screen().flush();
+}
+
+bool unit_connected(int unit) { return is_console(unit) || find_unit(unit) != nullptr; }
+
+std::string unit_name(int unit) {
+    const UnitRecord* u = find_unit(unit);
+    return u != nullptr ? u->name : std::string();
+}
+
+std::int64_t unit_size(int unit) {
+    if (is_console(unit)) return 0;
+    UnitRecord* u = find_unit(unit);
+    if (u == nullptr) return -1;
+    flush_writes(*u);
+    struct stat st {};
+    if (::fstat(u->fd, &st) != 0) return -1;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+bool file_exists(std::string_view windows_name) {
+    std::string path = host_path(windows_name);
+    if (path.empty() || path.find('\0') != std::string::npos) return false;
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int write_record(int unit, std::string_view line) {
+    if (unit == SCREEN_UNIT) {
+        std::ostream& out = screen();
+        out << line << '\n';
+        return out ? iostat::OK : iostat::SYSTEM_ERROR;
+    }
+    if (unit == KEYBOARD_UNIT) return iostat::INCOMPATIBLE_ACCESS;
+    UnitRecord* u = find_unit(unit);
+    if (u == nullptr) return iostat::NOT_CONNECTED;
+    if (!sequential_formatted(*u)) return iostat::INCOMPATIBLE_ACCESS;
+    if (u->action == FileAction::Read) return iostat::READ_ONLY;
+    if (int status = begin_writing(*u); status != iostat::OK) return status;
+    u->wbuf.append(line);
+    u->wbuf.append("\r\n");
+    u->pos += static_cast<std::int64_t>(line.size()) + 2;
+    if (u->wbuf.size() >= WRITE_FLUSH_AT) return flush_writes(*u);
+    return iostat::OK;
+}
+
+int read_record(int unit, std::string& line) {
+    line.clear();
+    if (unit == KEYBOARD_UNIT) {
+        // A question on the screen must be visible before its answer is read.
+        screen().flush();
+        std::istream& in = keyboard();
+        // Once the input has ended (or broken) every further read reports the
+        // end at once: a program waiting for ENTER must not hang or spin.
+        if (!in.good()) return iostat::END_OF_FILE;
+        if (!std::getline(in, line)) {
+            line.clear();
+            return iostat::END_OF_FILE;
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return iostat::OK;
+    }
+    if (unit == SCREEN_UNIT) return iostat::INCOMPATIBLE_ACCESS;
+    UnitRecord* u = find_unit(unit);
+    if (u == nullptr) return iostat::NOT_CONNECTED;
+    return read_file_record(*u, line);
+}
+
+int rewind_unit(int unit) {
+    if (is_console(unit)) return iostat::OK;
+    UnitRecord* u = find_unit(unit);
+    if (u == nullptr) return iostat::NOT_CONNECTED;
+    if (u->access != FileAccess::Sequential) return iostat::INCOMPATIBLE_ACCESS;
+    if (int status = end_writing(*u); status != iostat::OK) return status;
+    u->pos = 0;
+    return iostat::OK;
+}
+
+int write_direct(int unit, int rec, const void* data, std::size_t bytes) {
+    if (is_console(unit)) return iostat::INCOMPATIBLE_ACCESS;
+    UnitRecord* u = find_unit(unit);
+    if (u == nullptr) return iostat::NOT_CONNECTED;
+    if (u->access != FileAccess::Direct) return iostat::INCOMPATIBLE_ACCESS;
+    if (u->action == FileAction::Read) return iostat::READ_ONLY;
+    if (rec < 1) return iostat::NO_SUCH_RECORD;
+    if (bytes > static_cast<std::size_t>(u->recl)) return iostat::RECL_MISMATCH;
+    const std::int64_t offset = static_cast<std::int64_t>(rec - 1) * u->recl;
+    std::size_t written = 0;
+    if (int status = write_all(u->fd, static_cast<const char*>(data), bytes, offset, written);
+        status != iostat::OK) {
+        return status;
+    }
+    if (bytes < static_cast<std::size_t>(u->recl) && u->regular) {
+        // A short write of a new record: the record still exists whole, its
+        // rest zero, so that reading it back does not fail.
+        struct stat st {};
+        if (::fstat(u->fd, &st) != 0) return iostat::from_errno(errno);
+        const std::int64_t record_end = offset + u->recl;
+        if (static_cast<std::int64_t>(st.st_size) < record_end &&
+            ::ftruncate(u->fd, static_cast<off_t>(record_end)) != 0) {
+            return iostat::from_errno(errno);
+        }
+    }
+    return iostat::OK;
+}
+
+int read_direct(int unit, int rec, void* data, std::size_t bytes) {
+    if (is_console(unit)) return iostat::INCOMPATIBLE_ACCESS;
+    UnitRecord* u = find_unit(unit);
+    if (u == nullptr) return iostat::NOT_CONNECTED;
+    if (u->access != FileAccess::Direct || u->action == FileAction::Write) {
+        return iostat::INCOMPATIBLE_ACCESS;
+    }
+    if (rec < 1) return iostat::NO_SUCH_RECORD;
+    if (bytes > static_cast<std::size_t>(u->recl)) return iostat::RECL_MISMATCH;
+    const std::int64_t offset = static_cast<std::int64_t>(rec - 1) * u->recl;
+    if (u->regular) {
+        // Only a record that lies whole within the file exists.
+        struct stat st {};
+        if (::fstat(u->fd, &st) != 0) return iostat::from_errno(errno);
+        if (offset + u->recl > static_cast<std::int64_t>(st.st_size)) return iostat::NO_SUCH_RECORD;
+    }
+    ssize_t n = read_all(u->fd, static_cast<char*>(data), bytes, offset);
+    if (n < 0) return iostat::from_errno(errno);
+    if (static_cast<std::size_t>(n) < bytes) return iostat::NO_SUCH_RECORD;
+    return iostat::OK;
+}
+
+void flush_unit(int unit) {
+    if (unit == SCREEN_UNIT) {
+        screen().flush();
+        return;
+    }
+    if (UnitRecord* u = find_unit(unit)) flush_writes(*u);
+}
+
+void redirect_console(std::istream* in, std::ostream* out) {
+    screen().flush();
+    g_keyboard = in;
+    g_screen = out;
+}
+
+}  // namespace platform

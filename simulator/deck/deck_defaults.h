@@ -1,0 +1,5 @@
+#pragma once
+namespace sim {
+// Stores the default of every deck parameter into CB.
+void set_deck_defaults();
+}  // namespace sim

@@ -1,0 +1,4 @@
+#include "simulator/deck/parsin.h"
+namespace sim {
+void PARSIN() {}
+}  // namespace sim

@@ -1,0 +1,18 @@
+// KAVRO77: simulation of the switching of a power diode.
+#include "platform/program_stop.h"
+#include "platform/units.h"
+#include "simulator/cb.h"
+#include "simulator/control/devsim.h"
+
+int main() {
+    sim::cb_initialize();
+    sim::cbtxt_initialize();
+    int status = 0;
+    try {
+        sim::DEVSIM();
+    } catch (const platform::ProgramStop& stop) {
+        status = stop.status;
+    }
+    platform::close_all_units();
+    return status;
+}

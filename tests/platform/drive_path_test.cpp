@@ -1,0 +1,86 @@
+#include "platform/drive_path.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Sets or unsets an environment variable for one test and puts it back.
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        set(value);
+    }
+    ~EnvVar() { set(old_ ? old_->c_str() : nullptr); }
+    void set(const char* value) {
+        if (value != nullptr) {
+            ::setenv(name_, value, 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+struct PathCase {
+    const char* windows_name;
+    const char* expected;
+};
+
+TEST(DrivePath, MapsWindowsNamesOntoTheDriveDirectory) {
+    EnvVar drive("KAVRO_DRIVE_C", "/srv/drive");
+    const PathCase cases[] = {
+        {"C:\\Kavro_win\\Kavro_dat\\Datpt.dat", "/srv/drive/Kavro_win/Kavro_dat/Datpt.dat"},
+        {"c:\\Kavro_win\\Kavro-output.dat", "/srv/drive/Kavro_win/Kavro-output.dat"},
+        {"C:/Kavro_win/mixed\\slashes.dat", "/srv/drive/Kavro_win/mixed/slashes.dat"},
+        {"C:Kavro_win\\x.dat", "/srv/drive/Kavro_win/x.dat"},
+        {"C:\\", "/srv/drive/"},
+        {"C:", "/srv/drive/"},
+        // Fixed-length name texts carry blanks at their end.
+        {"C:\\Kavro_win\\Datrst.dat      ", "/srv/drive/Kavro_win/Datrst.dat"},
+        // The root of the current drive, which is C.
+        {"\\Kavro_win\\x.dat", "/srv/drive/Kavro_win/x.dat"},
+        // No drive: relative to the working directory.
+        {"Kavro_plot\\CURVIX01.PLT", "Kavro_plot/CURVIX01.PLT"},
+        {"gravex.err", "gravex.err"},
+        {"", ""},
+        // Drives other than C do not exist.
+        {"D:\\Kavro_win\\x.dat", ""},
+        {"a:\\x", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::host_path(c.windows_name), c.expected) << c.windows_name;
+    }
+}
+
+TEST(DrivePath, RootWithTrailingSlashGivesNoDoubleSlash) {
+    EnvVar drive("KAVRO_DRIVE_C", "/srv/drive/");
+    EXPECT_EQ(platform::host_path("C:\\a\\b.dat"), "/srv/drive/a/b.dat");
+    drive.set("/");
+    EXPECT_EQ(platform::host_path("C:\\a\\b.dat"), "/a/b.dat");
+}
+
+TEST(DrivePath, DefaultDriveIsTheHomeDirectory) {
+    EnvVar drive("KAVRO_DRIVE_C", nullptr);
+    EnvVar home("HOME", "/home/tester");
+    EXPECT_EQ(platform::host_path("C:\\Kavro_win\\Kavro-input.dat"),
+              "/home/tester/Kavro_win/Kavro-input.dat");
+    drive.set("");  // empty counts as unset
+    EXPECT_EQ(platform::host_path("C:\\x"), "/home/tester/x");
+}
+
+TEST(DrivePath, EnvironmentIsReadAtEachCall) {
+    EnvVar drive("KAVRO_DRIVE_C", "/first");
+    EXPECT_EQ(platform::host_path("C:\\f"), "/first/f");
+    drive.set("/second");
+    EXPECT_EQ(platform::host_path("C:\\f"), "/second/f");
+}
+
+}  // namespace
