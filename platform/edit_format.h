@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fortran_types.h"
+
 namespace platform {
 
 struct FmtItem {
@@ -36,6 +38,9 @@ struct FmtItem {
     FmtItem(std::string_view v) : kind(Kind::Text), s(v) {}   // NOLINT
     FmtItem(const char* v) : kind(Kind::Text), s(v) {}        // NOLINT
     FmtItem(const std::string& v) : kind(Kind::Text), s(v) {} // NOLINT
+    FmtItem(Logical v) : kind(Kind::Logical), l(bool(v)) {}   // NOLINT
+    template <std::size_t N>
+    FmtItem(const FText<N>& v) : kind(Kind::Text), s(v.view()) {}  // NOLINT
 };
 
 // Writes the items with the format; returns the records (without line ends).

@@ -319,6 +319,13 @@ int open_unit(int unit, const OpenSpec& spec) {
                 return iostat::from_errno(err);
             }
         } else if (spec.append && spec.access == FileAccess::Sequential) {
+            // Measured again: with an exclusive open the size is only final
+            // once the lock is held.
+            if (::fstat(u.fd, &st) != 0) {
+                int err = errno;
+                ::close(u.fd);
+                return iostat::from_errno(err);
+            }
             u.pos = static_cast<std::int64_t>(st.st_size);
         }
     }

@@ -1,0 +1,11 @@
+// The Bernoulli function pair B(x) = x/(e^x - 1), B(-x) and their derivatives,
+// with the constants of the caller's record.
+#pragma once
+
+namespace sim {
+
+void BERNOU(const double& X, double& B, double& BM, double& DB, double& DBM, const double& ZERO,
+            const double& HALF, const double& ONE, const double& TWO, const double& THREE, const double& SIX,
+            const double& EIGHT, const double& C24, const double& XMAX, const double& XSMALL);
+
+}  // namespace sim

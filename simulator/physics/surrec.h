@@ -1,0 +1,5 @@
+#pragma once
+namespace sim {
+// Surface recombination at both contacts.
+void SURREC();
+}  // namespace sim
