@@ -542,6 +542,7 @@ public:
 
     int data(const Node& n, int scale) {
         const FmtItem& it = items_[next_++];
+        flush_skip();
         switch (n.op) {
         case Op::Int:
             if (it.kind != FmtItem::Kind::Int) mismatch(n, kind_name(it));
@@ -579,19 +580,24 @@ public:
     }
 
     int literal(const std::string& text) {
+        flush_skip();
         cur_ += text;
         return 0;
     }
+    // nX only moves the position: its blanks are written when something
+    // follows on the record, so a record never ends in blanks of its own.
     int skip(int n) {
-        cur_.append(static_cast<std::size_t>(n), ' ');
+        pending_ += static_cast<std::size_t>(n);
         return 0;
     }
     int next_record() {
+        pending_ = 0;
         records_.push_back(std::move(cur_));
         cur_.clear();
         return 0;
     }
     std::vector<std::string> finish() {
+        pending_ = 0;
         records_.push_back(std::move(cur_));
         return std::move(records_);
     }
@@ -609,7 +615,13 @@ private:
 
     std::span<const FmtItem> items_;
     std::size_t next_ = 0;
+    void flush_skip() {
+        cur_.append(pending_, ' ');
+        pending_ = 0;
+    }
+
     std::string cur_;
+    std::size_t pending_ = 0;
     std::vector<std::string> records_;
 };
 

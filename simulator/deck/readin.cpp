@@ -11,6 +11,7 @@
 #include "simulator/control/prgend.h"
 #include "simulator/deck/deck_checks.h"
 #include "simulator/deck/deck_defaults.h"
+#include "simulator/deck/deck_state.h"
 #include "simulator/deck/parsin.h"
 
 namespace sim {
@@ -21,7 +22,7 @@ void set_error_unit() { CB.IUERR = CB.DIALOG ? CB.IUSCR : CB.IUPROT; }
 
 [[noreturn]] void deck_close_failure(const std::string& deck_name, int ios) {
     set_error_unit();
-    platform::write_record(CB.IUERR, "");
+    platform::write_record(CB.IUERR, " ");
     platform::write_record(CB.IUERR, MSGT(134));
     platform::write_record(CB.IUERR, " " + deck_name);
     platform::write_fmt(CB.IUERR, "(' IOSTAT=', I4)", {ios});
@@ -36,7 +37,7 @@ void set_error_unit() { CB.IUERR = CB.DIALOG ? CB.IUSCR : CB.IUPROT; }
         if (platform::unit_connected(unit) && platform::unit_size(unit) == 0) platform::close_unit(unit, true);
     const int ios = platform::close_unit(CB.IUDECK, true);
     if (ios != 0) deck_close_failure(deck_name, ios);
-    platform::write_record(CB.IUSCR, "");
+    platform::write_record(CB.IUSCR, " ");
     platform::write_record(CB.IUSCR, MSG(4));
     platform::write_record(CB.IUSCR, MSG(5));
     std::string answer;
@@ -48,6 +49,9 @@ void set_error_unit() { CB.IUERR = CB.DIALOG ? CB.IUSCR : CB.IUPROT; }
 
 void READIN() {
     set_deck_defaults();
+    // The reader's own state as at program start. The deck is read once per
+    // run, so this matters only where one process reads several decks.
+    reset_deck_reader();
 
     std::string deck_name = std::string(CBTXT.HOMDIR.view()) + std::string(CBTXT.DCKNAM.view());
     deck_name.resize(40, ' ');
@@ -61,7 +65,7 @@ void READIN() {
     int ios = platform::open_unit(CB.IUDECK, spec);
     if (ios != 0) {
         set_error_unit();
-        platform::write_record(CB.IUERR, "");
+        platform::write_record(CB.IUERR, " ");
         platform::write_record(CB.IUERR, MSGT(11));
         platform::write_record(CB.IUERR, " " + open_name);
         platform::write_fmt(CB.IUERR, "(' IOSTAT=', I4)", {ios});

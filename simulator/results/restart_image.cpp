@@ -3,7 +3,9 @@
 // is valid; it is written last, so an interrupted save leaves the previous
 // image readable.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "platform/fortran_io.h"
 #include "platform/units.h"
 #include "simulator/cb.h"
+#include "simulator/control/devsim.h"
 #include "simulator/control/iosmsg.h"
 #include "simulator/control/msgtab.h"
 #include "simulator/control/newpag.h"
@@ -49,6 +52,67 @@ void unpack_tail(const std::vector<unsigned char>& b) {
     std::memcpy(CB.AUSTYP.c, c, 3);
     std::memcpy(CB.METL.c, c + 3, 2);
     std::memcpy(CB.METR.c, c + 5, 2);
+}
+
+// An integer of the image's tail, by the offset of its field in CB.
+std::int32_t image_int(const std::vector<unsigned char>& tail, std::size_t field_offset) {
+    std::int32_t v;
+    std::memcpy(&v, tail.data() + (field_offset - CB_INTS_OFFSET), 4);
+    return v;
+}
+
+// An image that does not fit this program and this run ends the run before
+// any of it is used: its mesh must fit the arrays and match the profile file
+// (whose pictures the run continues), its unit numbers and record length must
+// be the program's own, and its file counters must not be negative.
+void check_image(const std::vector<unsigned char>& tail, bool dialog) {
+    const std::int32_t nmax = image_int(tail, offsetof(CBRecord, NMAX));
+    std::string fault;
+    char buf[96];
+    if (nmax < 4 || nmax > NODES - 1) {
+        std::snprintf(buf, sizeof buf, " restart image not valid: NMAX=%6d outside 4..%d", nmax, NODES - 1);
+        fault = buf;
+    } else if (nmax != STARTUP.NX) {
+        std::snprintf(buf, sizeof buf, " restart image not valid: NMAX=%6d, profile file NMAX=%6d", nmax,
+                      STARTUP.NX);
+        fault = buf;
+    }
+    const struct {
+        const char* name;
+        std::size_t offset;
+        std::int32_t expected;
+    } fixed[] = {
+        {"IUKEY", offsetof(CBRecord, IUKEY), CB.IUKEY},  {"IUSCR", offsetof(CBRecord, IUSCR), CB.IUSCR},
+        {"IUPROT", offsetof(CBRecord, IUPROT), CB.IUPROT}, {"IUDECK", offsetof(CBRecord, IUDECK), CB.IUDECK},
+        {"IUPT", offsetof(CBRecord, IUPT), CB.IUPT},      {"IUPX", offsetof(CBRecord, IUPX), CB.IUPX},
+        {"IURST", offsetof(CBRecord, IURST), CB.IURST},   {"LREC", offsetof(CBRecord, LREC), CB.LREC},
+    };
+    for (const auto& f : fixed) {
+        const std::int32_t v = image_int(tail, f.offset);
+        if (fault.empty() && v != f.expected) {
+            std::snprintf(buf, sizeof buf, " restart image not valid: %s=%6d, expected %6d", f.name, v, f.expected);
+            fault = buf;
+        }
+    }
+    const struct {
+        const char* name;
+        std::size_t offset;
+    } counters[] = {{"PTZ", offsetof(CBRecord, PTZ)}, {"PXZ", offsetof(CBRecord, PXZ)}};
+    for (const auto& f : counters) {
+        const std::int32_t v = image_int(tail, f.offset);
+        if (fault.empty() && v < 0) {
+            std::snprintf(buf, sizeof buf, " restart image not valid: %s=%6d is negative", f.name, v);
+            fault = buf;
+        }
+    }
+    if (fault.empty()) return;
+
+    CB.IUERR = dialog ? CB.IUSCR : CB.IUPROT;
+    const std::string name = unit_name40(CB.IURST);
+    if (CB.IUERR == CB.IUPROT) NEWPAG(CB.IUPROT, CB.LINES, 2);
+    platform::write_record(CB.IUERR, std::string(MSGT(159)) + " " + name);
+    platform::write_record(CB.IUERR, fault);
+    PRGEND(5);
 }
 
 }  // namespace
@@ -151,6 +215,8 @@ void RDREST() {
     std::vector<unsigned char> tail(TAIL_BYTES);
     ios = platform::read_direct(unit, IMGOFF + NREC + 3, tail.data(), tail.size());
     if (ios != 0) read_failure(ios, IMGOFF + NREC + 3);
+
+    check_image(tail, kDIALOG);
 
     std::memcpy(cb_reals(CB), reals.data(), CB_REALS * 8);
     unpack_tail(tail);

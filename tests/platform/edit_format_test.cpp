@@ -121,7 +121,10 @@ TEST(EditFormatWrite, Table) {
         // reuse of the format: from the last group at level one, with its count
         {"(I3)", {1, 2, 3}, {"  1", "  2", "  3"}},
         {"(A, I2)", {"a", 1, "b", 2}, {"a 1", "b 2"}},
-        {"(A, 2(I2, 1X))", {"h", 1, 2, 3, 4, 5}, {"h 1  2 ", " 3  4 ", " 5 "}},
+        // a position move at the end of a record writes nothing
+        {"(A, 2(I2, 1X))", {"h", 1, 2, 3, 4, 5}, {"h 1  2", " 3  4", " 5"}},
+        {"(10(1X, F4.1))", {1.0, 2.0}, {"  1.0  2.0"}},
+        {"(A, 3X)", {"end"}, {"end"}},
         {"(A, 2(I1), ' ', (I2, '-'))", {"h", 1, 2, 3, 4, 5}, {"h12  3-", " 4-", " 5-"}},
         {"(A, (I1, (I2)), 'e')", {"h", 1, 2, 3, 4}, {"h1 2e", "3 4e"}},
         // blanks outside quotes do not count; lower case descriptors

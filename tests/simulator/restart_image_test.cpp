@@ -48,6 +48,7 @@ protected:
         CB.TSCALE = 1e-6;
         CB.T = 2.5;
         CB.NMAX = 120;
+        sim::STARTUP.NX = 120;  // the profile file of the same run
         CB.PTZ = 17;
         CB.PXZ = 3;
         CB.AUSTYP = "UTR";
