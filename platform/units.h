@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -34,6 +35,17 @@ struct OpenSpec {
     bool exclusive = false;           // fail with IN_USE while another process holds it
     bool append = false;              // sequential: position at the end
 };
+
+// An unformatted direct-access file of records of recl bytes, created when missing.
+inline OpenSpec direct_access_spec(std::string name, int recl) {
+    OpenSpec spec;
+    spec.name = std::move(name);
+    spec.status = FileStatus::Unknown;
+    spec.access = FileAccess::Direct;
+    spec.form = FileForm::Unformatted;
+    spec.recl = recl;
+    return spec;
+}
 
 // Connects a unit. Unknown creates a missing file; New fails when it exists;
 // Replace truncates; Old fails when it is missing. A sequential formatted file

@@ -71,16 +71,6 @@ std::string result_name(std::string_view file) {
     PRGEND(typ);
 }
 
-platform::OpenSpec direct_spec(const std::string& name, int recl) {
-    platform::OpenSpec spec;
-    spec.name = name;
-    spec.status = platform::FileStatus::Unknown;
-    spec.access = platform::FileAccess::Direct;
-    spec.form = platform::FileForm::Unformatted;
-    spec.recl = recl;
-    return spec;
-}
-
 void write_protocol_header() {
     const std::string FF = "\f";
     const std::string_view title = MSGT(15);
@@ -111,7 +101,7 @@ void reference_band_gaps() {
 // Reads the node count of an existing profile file, which a restart run must
 // match; a file without a complete header is dropped.
 void profile_header_check(const std::string& px_name) {
-    int ios = platform::open_unit(CB.IUPX, direct_spec(px_name, 8));
+    int ios = platform::open_unit(CB.IUPX, platform::direct_access_spec(px_name, 8));
     if (ios != 0) result_file_failure(19, px_name, ios, STARTUP.EXPX, 9);
     if (platform::unit_size(CB.IUPX) == 0) {
         platform::close_unit(CB.IUPX, true);
@@ -198,11 +188,11 @@ void devsim_startup() {
     // this run's to delete.
     RESULT_FILES_OWNED = {!STARTUP.EXPT, !STARTUP.EXPX, !STARTUP.EXRST};
 
-    int s = platform::open_unit(CB.IUPT, direct_spec(pt_name, 72));
+    int s = platform::open_unit(CB.IUPT, platform::direct_access_spec(pt_name, 72));
     if (s != 0) result_file_failure(19, pt_name, s, STARTUP.EXPT, 8);
-    s = platform::open_unit(CB.IUPX, direct_spec(px_name, 8 * STARTUP.NX + 8));
+    s = platform::open_unit(CB.IUPX, platform::direct_access_spec(px_name, 8 * STARTUP.NX + 8));
     if (s != 0) result_file_failure(21, px_name, s, STARTUP.EXPX, 9);
-    s = platform::open_unit(CB.IURST, direct_spec(rst_name, 8 * CB.LREC));
+    s = platform::open_unit(CB.IURST, platform::direct_access_spec(rst_name, 8 * CB.LREC));
     if (s != 0) result_file_failure(19, rst_name, s, STARTUP.EXRST, 10);
 }
 

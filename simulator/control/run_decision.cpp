@@ -85,19 +85,9 @@ void restart_run() {
     SWST();
 }
 
-platform::OpenSpec direct_spec(const std::string& name, int recl) {
-    platform::OpenSpec spec;
-    spec.name = name;
-    spec.status = platform::FileStatus::Unknown;
-    spec.access = platform::FileAccess::Direct;
-    spec.form = platform::FileForm::Unformatted;
-    spec.recl = recl;
-    return spec;
-}
-
 void final_open(int unit, std::string_view file, int recl, int end_code) {
     const std::string name = result_name(file);
-    const int ios = platform::open_unit(unit, direct_spec(name, recl));
+    const int ios = platform::open_unit(unit, platform::direct_access_spec(name, recl));
     if (ios == 0) return;
     set_error_unit();
     if (CB.IUERR == CB.IUPROT) NEWPAG(CB.IUPROT, CB.LINES, 3);

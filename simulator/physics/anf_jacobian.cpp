@@ -71,8 +71,9 @@ public:
             if (!resolve(sweep, i, sn, sp, e0, jn0, jp0)) return false;
             const double v = 1.0 / s;
             if (bool(CB.AVA)) {
+                // The pass's generation of interval i stands at GENAVZ(i - 1).
                 AVALN3(CB.I);
-                dg(i) = (CB.GENAV1 - GENAVZ(i)) * v;
+                dg(i) = (CB.GENAV1 - GENAVZ(i - 1)) * v;
             }
             f = (CB.EFELD(i) - e0) * CB.EPSZ(i) * v;
             dj(i) = (CB.JN(i) - jn0) * v;

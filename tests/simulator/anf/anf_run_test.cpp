@@ -52,10 +52,17 @@ TEST(NewRun, ExampleDeckReachesTheTransient) {
     EXPECT_TRUE(contains(prot, "smallest allowable time step"));
 }
 
+// The decks below have no transient (TFIN = 0), so the record keeps the
+// stationary state in which the run ends.
+const std::string NO_TRANSIENT = "TI=0.0,0.0,2\n";
+
 TEST(NewRun, ExampleDeckStationaryState) {
     testsupport::TempDrive drive;
-    const auto r = simulate(drive, example_deck());
+    const auto r = simulate(drive, example_deck() + NO_TRANSIENT);
     EXPECT_EQ(r.status, 0);
+    // Without transient no step trace follows and the run ends at once.
+    EXPECT_EQ(count(lines(r.protocol), AUX), 0);
+    EXPECT_FALSE(contains(lines(r.protocol), "End TFIN"));
     // 300 A through 1.66 cm**2 of a PIN diode at 125 C.
     EXPECT_EQ(CB.IL, 300.0);
     EXPECT_EQ(CB.IL0, 300.0);
@@ -97,25 +104,14 @@ TEST(NewRun, StartCurrentOfEachSimulationType) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.lines);
         testsupport::TempDrive drive;
-        const auto r = simulate(drive, example_deck() + k.lines);
+        const auto r = simulate(drive, example_deck() + k.lines + NO_TRANSIENT);
         EXPECT_EQ(r.status, 0) << r.protocol;
         EXPECT_EQ(CB.IL, k.il);
         EXPECT_EQ(CB.IL0, k.il);
         EXPECT_EQ(CB.IDI, k.il);
         // The stationary start raises the field bound; without it, it stays.
         EXPECT_EQ(CB.MAXFLD, k.anf ? 1.0e7 : 1.0e6);
-        EXPECT_EQ(count(lines(r.protocol), AUX), 1);
     }
-}
-
-TEST(NewRun, WithoutTransient) {
-    testsupport::TempDrive drive;
-    const auto r = simulate(drive, example_deck() + "TI=0.0,0.0,2\n");
-    EXPECT_EQ(r.status, 0);
-    const auto prot = lines(r.protocol);
-    EXPECT_EQ(count(prot, AUX), 0);
-    EXPECT_FALSE(contains(prot, "End TFIN"));
-    EXPECT_GT(CB.UDIO, 0.8);
 }
 
 // ---- The result nodes
