@@ -9,6 +9,7 @@
 #include "platform/program_stop.h"
 #include "platform/units.h"
 #include "simulator/cb.h"
+#include "simulator/control/error_unit.h"
 #include "simulator/control/clock.h"
 #include "simulator/control/iosmsg.h"
 #include "simulator/control/msgtab.h"
@@ -22,12 +23,6 @@ namespace sim {
 
 namespace {
 
-std::string two_digits(int v) {
-    char b[16];
-    std::snprintf(b, sizeof b, "%02d", v);
-    return b;
-}
-
 std::string four_digits(int v) {
     char b[16];
     std::snprintf(b, sizeof b, "%04d", v);
@@ -35,10 +30,6 @@ std::string four_digits(int v) {
 }
 
 std::string protocol_name() { return std::string(CBTXT.HOMDIR.view()) + std::string(CBTXT.PRTNAM.view()); }
-
-std::string result_name(std::string_view file) {
-    return std::string(CBTXT.HOMDIR.view()) + std::string(CBTXT.DATDIR.view()) + std::string(platform::rtrim(file));
-}
 
 // A second copy holds the protocol (or it cannot be created): nothing of the
 // other copy is touched; the program stops after ENTER.
@@ -57,7 +48,7 @@ std::string result_name(std::string_view file) {
 // A result file failed at start-up: report, drop the file when this start
 // created it (an earlier run's results stay), end the run.
 [[noreturn]] void result_file_failure(int message, const std::string& name, int ios, bool existed, int typ) {
-    CB.IUERR = CB.DIALOG ? CB.IUSCR : CB.IUPROT;
+    set_error_unit();
     platform::write_record(CB.IUERR, std::string(MSGT(message)) + " " + name);
     platform::write_fmt(CB.IUERR, "(' IOSTAT=', I4)", {ios});
     IOSMSG(ios, CB.IUERR);
@@ -125,6 +116,16 @@ void profile_header_check(const std::string& px_name) {
 
 }  // namespace
 
+std::string two_digits(int v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%02d", v);
+    return b;
+}
+
+std::string result_file_name(std::string_view file) {
+    return std::string(CBTXT.HOMDIR.view()) + std::string(CBTXT.DATDIR.view()) + std::string(platform::rtrim(file));
+}
+
 void devsim_startup() {
     CLOCK(0.0, CB.TSTART);
 
@@ -174,9 +175,9 @@ void devsim_startup() {
     LIVE.NXP = 1;
     LIVE.NYP = 1;
 
-    const std::string pt_name = result_name(CBTXT.PTNAM.view());
-    const std::string px_name = result_name(CBTXT.PXNAM.view());
-    const std::string rst_name = result_name(CBTXT.RSTNAM.view());
+    const std::string pt_name = result_file_name(CBTXT.PTNAM.view());
+    const std::string px_name = result_file_name(CBTXT.PXNAM.view());
+    const std::string rst_name = result_file_name(CBTXT.RSTNAM.view());
     STARTUP.EXPT = platform::file_exists(pt_name);
     STARTUP.EXPX = platform::file_exists(px_name);
     STARTUP.EXRST = platform::file_exists(rst_name);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace sim {
 
@@ -21,6 +23,11 @@ struct StartupState {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 inline StartupState STARTUP;
+
+// Full Windows name of a result file in the data directory.
+std::string result_file_name(std::string_view file);
+// A number 0..99 as two digits with a leading zero.
+std::string two_digits(int v);
 
 // Stores the named constants of CB (both groups of the start-up).
 void store_constants_first();

@@ -9,6 +9,7 @@
 #include "platform/program_stop.h"
 #include "platform/units.h"
 #include "simulator/cb.h"
+#include "simulator/control/error_unit.h"
 #include "simulator/control/devsim.h"
 #include "simulator/control/iosmsg.h"
 #include "simulator/control/msgtab.h"
@@ -24,19 +25,6 @@ namespace sim {
 namespace {
 
 const std::string FF = "\f";
-
-void set_error_unit() { CB.IUERR = CB.DIALOG ? CB.IUSCR : CB.IUPROT; }
-
-std::string result_name(std::string_view file) {
-    return std::string(CBTXT.HOMDIR.view()) + std::string(CBTXT.DATDIR.view()) + std::string(platform::rtrim(file));
-}
-
-std::string two_digits(int v) {
-    std::string s(2, '0');
-    s[0] = static_cast<char>('0' + (v / 10) % 10);
-    s[1] = static_cast<char>('0' + v % 10);
-    return s;
-}
 
 // The run's comment lines: the deck's two comment lines without their first
 // column, the first one with the start-up date and time in columns 48 to 72.
@@ -86,7 +74,7 @@ void restart_run() {
 }
 
 void final_open(int unit, std::string_view file, int recl, int end_code) {
-    const std::string name = result_name(file);
+    const std::string name = result_file_name(file);
     const int ios = platform::open_unit(unit, platform::direct_access_spec(name, recl));
     if (ios == 0) return;
     set_error_unit();

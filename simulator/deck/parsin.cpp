@@ -8,6 +8,7 @@
 #include "platform/fortran_io.h"
 #include "platform/units.h"
 #include "simulator/cb.h"
+#include "simulator/control/error_unit.h"
 #include "simulator/control/iosmsg.h"
 #include "simulator/control/msgtab.h"
 #include "simulator/control/prgend.h"
@@ -153,7 +154,7 @@ void PARSIN() {
 
     CB.NMAX -= 2;
     if (DECK.DECKOK) return;
-    CB.IUERR = CB.DIALOG ? CB.IUSCR : CB.IUPROT;
+    set_error_unit();
     PRGEND(15);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/program_stop.h"
 #include "platform/units.h"
 #include "simulator/cb.h"
+#include "simulator/control/error_unit.h"
 #include "simulator/control/iosmsg.h"
 #include "simulator/control/msgtab.h"
 #include "simulator/control/prgend.h"
@@ -17,8 +18,6 @@
 namespace sim {
 
 namespace {
-
-void set_error_unit() { CB.IUERR = CB.DIALOG ? CB.IUSCR : CB.IUPROT; }
 
 [[noreturn]] void deck_close_failure(const std::string& deck_name, int ios) {
     set_error_unit();

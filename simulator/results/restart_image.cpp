@@ -13,6 +13,7 @@
 #include "platform/fortran_io.h"
 #include "platform/units.h"
 #include "simulator/cb.h"
+#include "simulator/control/error_unit.h"
 #include "simulator/control/devsim.h"
 #include "simulator/control/iosmsg.h"
 #include "simulator/control/msgtab.h"
@@ -234,7 +235,7 @@ void RDREST() {
     CB.ZKURZ = kZKURZ;
     CB.RSTART = kRSTART;
     CB.TLOOP = (1.0 - 1.0e-12) * CB.TFINS;
-    CB.IUERR = CB.DIALOG ? CB.IUSCR : CB.IUPROT;
+    set_error_unit();
     platform::write_fmt(CB.IUERR, "(/, A, 1PE12.5, ' s.', /)", {MSGT(158), CB.T * CB.TSCALE});
 }
 

@@ -4,6 +4,7 @@
 
 #include "simulator/cb.h"
 #include "simulator/control/devsim.h"
+#include "tests/support/sim_state.h"
 
 namespace {
 
@@ -12,9 +13,7 @@ using sim::CB;
 class Bandt : public ::testing::Test {
 protected:
     void SetUp() override {
-        sim::cb_initialize();
-        sim::store_constants_first();
-        sim::store_constants_second();
+        testsupport::fresh_simulator_state();
     }
 };
 
@@ -58,9 +57,7 @@ TEST_F(Bandt, NoNodesWritesNothing) {
 }
 
 TEST(Constants, DerivedValuesOfTheStartUp) {
-    sim::cb_initialize();
-    sim::store_constants_first();
-    sim::store_constants_second();
+    testsupport::fresh_simulator_state();
     EXPECT_NEAR(CB.NCPRE, 4829.112498128865, 1e-9);
     EXPECT_NEAR(CB.EPS0, 8.854187817620391e-14, 1e-27);
     EXPECT_DOUBLE_EQ(CB.PI, 3.141592653589793);

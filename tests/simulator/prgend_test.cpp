@@ -12,6 +12,7 @@
 #include "simulator/control/clock.h"
 #include "simulator/control/devsim.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/sim_state.h"
 
 namespace {
 
@@ -38,10 +39,7 @@ protected:
     std::string screen;
 
     void SetUp() override {
-        sim::cb_initialize();
-        sim::cbtxt_initialize();
-        sim::store_constants_first();
-        sim::store_constants_second();
+        testsupport::fresh_simulator_state();
         sim::RESULT_FILES_OWNED = {true, true, true};
         CB.DIALOG = false;
         CB.IUERR = CB.IUPROT;

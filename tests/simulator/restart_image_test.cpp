@@ -11,6 +11,7 @@
 #include "simulator/control/devsim.h"
 #include "simulator/results/result_writers.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/sim_state.h"
 
 namespace {
 
@@ -23,10 +24,7 @@ protected:
     testsupport::TempDrive drive;
 
     void SetUp() override {
-        sim::cb_initialize();
-        sim::cbtxt_initialize();
-        sim::store_constants_first();
-        sim::store_constants_second();
+        testsupport::fresh_simulator_state();
         CB.DIALOG = true;
         CB.IUERR = CB.IUSCR;
         open_image();
@@ -67,9 +65,7 @@ TEST_F(RestartImage, SaveAndLoadGiveBackTheRecord) {
     std::memcpy(saved.data(), &CB, sizeof(sim::CBRecord));
 
     // a new run's record, with its own run-control words
-    sim::cb_initialize();
-    sim::store_constants_first();
-    sim::store_constants_second();
+    testsupport::fresh_simulator_state();
     CB.TFIN = 4e-5;
     CB.TANF = 1e-6;
     CB.CPUMAX = 99.0;

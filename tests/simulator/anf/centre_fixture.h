@@ -5,6 +5,7 @@
 
 #include "simulator/cb.h"
 #include "simulator/control/devsim.h"
+#include "tests/support/sim_state.h"
 
 namespace anftest {
 
@@ -58,9 +59,7 @@ inline void full_node(int k) {
 
 inline void full_record(int nmax) {
     using sim::CB;
-    sim::cb_initialize();
-    sim::store_constants_first();
-    sim::store_constants_second();
+    testsupport::fresh_simulator_state();
     CB.NMAX = nmax;
     CB.MODELL = 0;
     CB.RZAON = true;

@@ -6,6 +6,7 @@
 
 #include "simulator/cb.h"
 #include "simulator/control/devsim.h"
+#include "tests/support/sim_state.h"
 
 namespace {
 
@@ -14,9 +15,7 @@ using sim::CB;
 class Surrec : public ::testing::Test {
 protected:
     void SetUp() override {
-        sim::cb_initialize();
-        sim::store_constants_first();
-        sim::store_constants_second();
+        testsupport::fresh_simulator_state();
         CB.NMAX = 4;
         for (int k = 1; k <= 4; ++k) {
             CB.TNODE(k) = 300.0;

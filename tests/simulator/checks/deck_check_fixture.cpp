@@ -6,6 +6,7 @@
 #include "simulator/control/msgtab.h"
 #include "simulator/deck/deck_checks.h"
 #include "simulator/deck/deck_defaults.h"
+#include "tests/support/sim_state.h"
 
 namespace checks_test {
 
@@ -68,10 +69,7 @@ std::string reports_then_end(const std::vector<std::string>& lines) {
 }
 
 void DeckCheckTest::SetUp() {
-    sim::cb_initialize();
-    sim::cbtxt_initialize();
-    sim::store_constants_first();
-    sim::store_constants_second();
+    testsupport::fresh_simulator_state();
     CB.EGMIN = EGMIN_1000K;
     store_good_deck();
     CB.DIALOG = true;

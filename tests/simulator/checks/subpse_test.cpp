@@ -11,6 +11,7 @@
 #include "simulator/control/devsim.h"
 #include "simulator/control/msgtab.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/sim_state.h"
 
 namespace {
 
@@ -28,10 +29,7 @@ class SingleStep : public ::testing::Test {
 protected:
     testsupport::TempDrive drive;
     void SetUp() override {
-        sim::cb_initialize();
-        sim::cbtxt_initialize();
-        sim::store_constants_first();
-        sim::store_constants_second();
+        testsupport::fresh_simulator_state();
         sim::subpse_reset();
         CB.IUERR = CB.IUSCR;
         CB.PXZ = 3;

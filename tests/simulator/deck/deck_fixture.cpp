@@ -8,6 +8,7 @@
 #include "simulator/deck/deck_state.h"
 #include "simulator/deck/parsin.h"
 #include "simulator/deck/readin.h"
+#include "tests/support/sim_state.h"
 
 namespace decktest {
 
@@ -26,10 +27,7 @@ std::vector<std::string> records(const std::string& bytes) {
 }
 
 void DeckTest::SetUp() {
-    sim::cb_initialize();
-    sim::cbtxt_initialize();
-    sim::store_constants_first();
-    sim::store_constants_second();
+    testsupport::fresh_simulator_state();
     sim::reset_deck_reader();
     sim::CBTXT.HOMDIR = "C:\\Kavro_win\\";
     sim::CBTXT.DCKNAM = "Kavro-input.dat";

@@ -15,6 +15,7 @@
 #include "simulator/control/prgend.h"
 #include "simulator/deck/deck_defaults.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/sim_state.h"
 
 namespace newruntest {
 
@@ -56,10 +57,7 @@ protected:
     testsupport::TempDrive drive;
 
     void SetUp() override {
-        sim::cb_initialize();
-        sim::cbtxt_initialize();
-        sim::store_constants_first();
-        sim::store_constants_second();
+        testsupport::fresh_simulator_state();
         sim::set_deck_defaults();
         sim::RESULT_FILES_OWNED = {true, true, true};
         sim::STARTUP = sim::StartupState{};

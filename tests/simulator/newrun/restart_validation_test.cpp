@@ -14,6 +14,7 @@
 #include "simulator/control/prgend.h"
 #include "simulator/results/result_writers.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/sim_state.h"
 
 namespace {
 
@@ -28,10 +29,7 @@ protected:
     testsupport::TempDrive drive;
 
     void SetUp() override {
-        sim::cb_initialize();
-        sim::cbtxt_initialize();
-        sim::store_constants_first();
-        sim::store_constants_second();
+        testsupport::fresh_simulator_state();
         sim::RESULT_FILES_OWNED = {true, true, true};
         platform::OpenSpec s;
         s.name = RST;
@@ -48,9 +46,7 @@ protected:
         sim::WRREST(flag);
         ASSERT_EQ(flag, 0);
         // The restart run: its deck and profile file have the same mesh.
-        sim::cb_initialize();
-        sim::store_constants_first();
-        sim::store_constants_second();
+        testsupport::fresh_simulator_state();
         CB.NMAX = 120;
         sim::STARTUP.NX = 120;
         CB.DIALOG = true;

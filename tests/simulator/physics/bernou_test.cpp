@@ -6,6 +6,7 @@
 
 #include "simulator/cb.h"
 #include "simulator/control/devsim.h"
+#include "tests/support/sim_state.h"
 
 namespace {
 
@@ -26,9 +27,7 @@ Pair bernou(double x) {
 class Bernoulli : public ::testing::Test {
 protected:
     void SetUp() override {
-        sim::cb_initialize();
-        sim::store_constants_first();
-        sim::store_constants_second();
+        testsupport::fresh_simulator_state();
     }
 };
 

@@ -12,6 +12,7 @@
 #include "simulator/control/devsim.h"
 #include "simulator/control/prgend.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/sim_state.h"
 
 namespace {
 
@@ -37,9 +38,7 @@ protected:
     testsupport::TempDrive drive;
 
     void SetUp() override {
-        sim::cb_initialize();
-        sim::store_constants_first();
-        sim::store_constants_second();
+        testsupport::fresh_simulator_state();
         sim::RESULT_FILES_OWNED = {true, true, true};
         CB.DIALOG = true;
         CB.IUERR = CB.IUSCR;

@@ -16,6 +16,7 @@
 #include "simulator/deck/deck_defaults.h"
 #include "simulator/physics/bandt.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/sim_state.h"
 
 namespace modeltest {
 
@@ -64,9 +65,7 @@ inline void convert_model_parameters() {
 class ModelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        sim::cb_initialize();
-        sim::store_constants_first();
-        sim::store_constants_second();
+        testsupport::fresh_simulator_state();
         sim::set_deck_defaults();
         convert_model_parameters();
         CB.DIALOG = false;

@@ -12,6 +12,7 @@
 #include "simulator/control/prgend.h"
 #include "simulator/physics/bandt.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/sim_state.h"
 
 namespace {
 
@@ -26,9 +27,7 @@ protected:
     testsupport::TempDrive drive;
 
     void SetUp() override {
-        sim::cb_initialize();
-        sim::store_constants_first();
-        sim::store_constants_second();
+        testsupport::fresh_simulator_state();
         sim::RESULT_FILES_OWNED = {true, true, true};
         platform::OpenSpec prot;
         prot.name = PROT;

@@ -15,6 +15,7 @@
 #include "simulator/control/devsim.h"
 #include "simulator/deck/deck_defaults.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/sim_state.h"
 
 namespace profiltest {
 
@@ -63,9 +64,7 @@ inline std::string index_line(int i) {
 class ProfilFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        sim::cb_initialize();
-        sim::store_constants_first();
-        sim::store_constants_second();
+        testsupport::fresh_simulator_state();
         sim::set_deck_defaults();
         CB.IUERR = CB.IUSCR;
         CB.DIALOG = false;

@@ -7,6 +7,7 @@
 
 #include "simulator/cb.h"
 #include "simulator/control/devsim.h"
+#include "tests/support/sim_state.h"
 
 namespace {
 
@@ -15,9 +16,7 @@ using sim::CB;
 class EquilibriumOccupancy : public ::testing::Test {
 protected:
     void SetUp() override {
-        sim::cb_initialize();
-        sim::store_constants_first();
-        sim::store_constants_second();
+        testsupport::fresh_simulator_state();
         CB.NMAX = 4;
         for (int i = 1; i <= 4; ++i) {
             CB.ND(i) = 100.0 * i;
