@@ -18,4 +18,13 @@ void LIVPLT(const double& TA, const double& TE, const double& IMIN, const double
             const platform::FText<72>& COMLN1, const platform::FText<72>& COMLN2, int& NYP, int& NXP, int& IXOFF,
             int& IYOFF);
 
+// Grows the eight time curves of the live plot by the segment from the
+// previous point to point NPT at time T (s), clipped to the time range
+// TMIN..TMAX and the current range YMIN..YMAX; YV holds the point's values on
+// the current scale (voltages times UFAC, the power times PFAC). Point 1 only
+// becomes the previous point. XFAC, YFAC, IXOFF and IYOFF are LIVPLT's.
+void COLTAB(const int& NPT, const double& T, const double& TMAX, const double& TMIN,
+            const platform::Arr1<double, 8>& YV, const double& XFAC, const double& YFAC, const double& YMAX,
+            const double& YMIN, const int& IXOFF, const int& IYOFF);
+
 }  // namespace sim

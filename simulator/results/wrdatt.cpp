@@ -1,9 +1,141 @@
+// The time-series file "Datpt.dat": records of 72 bytes. Record 1 is the
+// header (point count, mesh size, label and column header of the free
+// quantity, time of the last point), records 2 and 3 the run's comment lines,
+// record k + 3 time point k as nine doubles. The header is rewritten after
+// every point, so the file is complete whenever the program stops.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/units.h"
+#include "simulator/cb.h"
+#include "simulator/control/msgtab.h"
+#include "simulator/control/prgend.h"
+#include "simulator/results/live_plot.h"
+#include "simulator/results/live_plot_record.h"
+#include "simulator/results/result_file_fault.h"
 #include "simulator/results/result_writers.h"
 
 namespace sim {
 
-// The result-file layouts are not built yet: nothing is written, and the call
-// counts as a successful write so that the end of a run goes on.
-void WRDATT(int& IFLAG) { IFLAG = 0; }
+namespace {
+
+constexpr int HEADER_BYTES = 71;  // the 72nd byte of record 1 carries nothing
+constexpr int LABEL_CHARS = 40;
+constexpr int COLUMN_CHARS = 15;
+
+// Seventh value of a time point: the quantity that the deck's AUSTYP chooses,
+// with its label (message text) and column header.
+struct FreeQuantity {
+    double value = 0.0;
+    int message = 0;  // 0: blank label
+    const char* column = "";
+};
+
+// Voltage across the switching transistor; before the transient, while the
+// transistor still blocks, the whole battery voltage.
+double transistor_voltage() {
+    if (CB.T < CB.TINY && CB.RTAB > CB.TINY) return CB.UD;
+    return (CB.I0 - CB.IL) * CB.RTAB;
+}
+
+FreeQuantity free_quantity() {
+    const auto& code = CB.AUSTYP;
+    if (code == "UL ") return {CB.UL, 164, "UL (V)"};
+    if (code == "IAN") return {CB.IAN, 165, "IAN(A)"};
+    if (code == "UAN") return {CB.UAN, 166, "UAN(V)"};
+    if (code == "IRG") return {CB.UG / CB.RG, 167, "IRG(A)"};
+    if (code == "UTR") return {transistor_voltage(), 168, "UTR(V)"};
+    return {};
+}
+
+// Copies text into dst, cut or blank-padded to n characters.
+void put_text(unsigned char* dst, std::string_view text, std::size_t n) {
+    const std::size_t k = std::min(n, text.size());
+    std::memcpy(dst, text.data(), k);
+    std::memset(dst + k, ' ', n - k);
+}
+
+int write_point(double t, double free_value) {
+    const double values[9] = {t, CB.IDI, CB.PDIO, CB.UDIO, CB.IL, CB.UC, free_value, CB.IG, CB.UG};
+    return platform::write_direct(CB.IUPT, CB.PTZ + 3, values, sizeof values);
+}
+
+int write_header(double t, const FreeQuantity& q) {
+    unsigned char rec[HEADER_BYTES];
+    const std::int32_t ptz = CB.PTZ, nmax = CB.NMAX;
+    std::memcpy(rec, &ptz, 4);
+    std::memcpy(rec + 4, &nmax, 4);
+    put_text(rec + 8, q.message != 0 ? MSG(q.message).substr(0, LABEL_CHARS) : std::string_view(), LABEL_CHARS);
+    put_text(rec + 48, q.column, COLUMN_CHARS);
+    std::memcpy(rec + 63, &t, 8);
+    return platform::write_direct(CB.IUPT, 1, rec, sizeof rec);
+}
+
+// The comment lines go into the file as they are, zero bytes included.
+int write_comments() {
+    int ios = platform::write_direct(CB.IUPT, 2, CBTXT.COMLN1.c, 72);
+    if (ios == 0) ios = platform::write_direct(CB.IUPT, 3, CBTXT.COMLN2.c, 72);
+    return ios;
+}
+
+// The window shows the transient of a new run from time 0 only.
+bool live_plot_shown() {
+    return bool(CB.WINFLG) && !bool(CB.RSTART) && std::fabs(CB.TANFS) <= CB.TINY && CB.SIMTYP == 0;
+}
+
+// The live plot's sixth curve is always the transistor voltage (I0 - IL) * RT,
+// whatever the file records as its free quantity.
+void extend_live_plot() {
+    platform::Arr1<double, 8> yv;
+    yv(1) = CB.IDI;
+    yv(2) = CB.PDIO * LIVE.PFAC;
+    yv(3) = CB.UDIO * LIVE.UFAC;
+    yv(4) = CB.IL;
+    yv(5) = CB.UC * LIVE.UFAC;
+    yv(6) = (CB.I0 - CB.IL) * CB.RTAB * LIVE.UFAC;
+    yv(7) = CB.IG;
+    yv(8) = CB.UG * LIVE.UFAC;
+    const double t = CB.T * CB.TSCALE, tmax = CB.TFINS * CB.TSCALE, tmin = CB.TANFS * CB.TSCALE;
+    COLTAB(CB.PTZ, t, tmax, tmin, yv, LIVE.XFAC, LIVE.YFAC, CB.I0, LIVE.IMIN, LIVE.IXOFF, LIVE.IYOFF);
+}
+
+void update_extremes() {
+    CBRecord& c = CB;
+    c.IDIMIN = std::min(c.IDIMIN, c.IDI);
+    c.ILMIN = std::min(c.ILMIN, c.IL);
+    c.PDIMAX = std::max(c.PDIMAX, std::fabs(c.PDIO));
+    c.UDIMAX = std::max(c.UDIMAX, std::fabs(c.UDIO));
+    for (int i = 1; i <= c.NMAX; ++i) {
+        c.EFMAX = std::max(c.EFMAX, std::fabs(c.EFELD(i)));
+        c.TMPMAX = std::max(c.TMPMAX, c.TNODE(i));
+    }
+}
+
+}  // namespace
+
+void WRDATT(int& IFLAG) {
+    // Points are kept from the output start on, and only by a run with a transient.
+    const bool due = CB.T >= (1.0 - 1.0e-12) * CB.TANFS && std::fabs(CB.TFINS) > CB.TINY;
+    if (due) {
+        ++CB.PTZ;
+        const FreeQuantity q = free_quantity();
+        const double t = (CB.T - CB.TANFS) * CB.TSCALE;
+        int ios = write_point(t, q.value);
+        if (ios == 0) ios = write_header(t, q);
+        if (ios == 0 && CB.PTZ == 1) ios = write_comments();
+        if (ios != 0) {
+            report_result_file_fault(CB.IUPT, MSGT(146), ios);
+            if (IFLAG == 0) PRGEND(13);
+            return;
+        }
+        if (live_plot_shown()) extend_live_plot();
+    }
+    IFLAG = 0;
+    update_extremes();
+}
 
 }  // namespace sim
