@@ -4,7 +4,6 @@
 // The plot brings its own form feeds and leaves the page counter alone.
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <string>
 
 #include "platform/fortran_io.h"
@@ -43,11 +42,19 @@ Ranges ranges_of(const Rows& rows) {
     return g;
 }
 
+// The shares of the plot width left (f) and right (g) of the zero column.
+// g is taken from the ranges, not as 1 - f: when every value is negative, f
+// lies within rounding of 1 and 1 - f would be 0, which would squeeze every
+// curve onto the zero column.
+struct Shares {
+    double f, g;
+};
+
 // Columns per unit for a range that holds zero: the end that needs the larger
 // share of its side of the zero column reaches the edge of the plot.
-double scale(double f, double lo, double hi) {
-    if ((1.0 - f) / f > -hi / lo) return -(WIDTH - 1) * f / lo;
-    return (WIDTH - 1) * (1.0 - f) / hi;
+double scale(const Shares& s, double lo, double hi) {
+    if (s.g / s.f > -hi / lo) return -(WIDTH - 1) * s.f / lo;
+    return (WIDTH - 1) * s.g / hi;
 }
 
 // The column of a value; the ranges keep every value of the rows inside the
@@ -70,11 +77,11 @@ struct Axes {
 Axes axes_of(const Ranges& g) {
     const double m1 = std::min(g.spmin / (g.spmax - g.spmin), g.strmin / (g.strmax - g.strmin));
     const double m2 = std::max(g.spmax / (g.spmax - g.spmin), g.strmax / (g.strmax - g.strmin));
-    const double f = -m1 / (m2 - m1);  // share of the width left of zero
+    const Shares s{-m1 / (m2 - m1), m2 / (m2 - m1)};
     Axes a;
-    a.su = scale(f, g.spmin, g.spmax);
-    a.si = scale(f, g.strmin, g.strmax);
-    a.z = (WIDTH - 1) * f + 1.5;
+    a.su = scale(s, g.spmin, g.spmax);
+    a.si = scale(s, g.strmin, g.strmax);
+    a.z = (WIDTH - 1) * s.f + 1.5;
     a.j0 = column(a.z);
     return a;
 }

@@ -44,6 +44,7 @@ protected:
         CB.DIALOG = false;
         CB.IUERR = CB.IUPROT;
         CB.NMAX = 100;
+        CB.DTOUT = 0;  // the final picture has tests of its own
         sim::CLOCK(0.0, CB.TSTART);
     }
 
@@ -153,6 +154,22 @@ TEST_F(EndOfRun, NumericalFailureDropsTheRestartImage) {
     EXPECT_EQ(end_run(4), 4);
     EXPECT_TRUE(drive.exists(PT));
     EXPECT_FALSE(drive.exists(RST));
+}
+
+TEST_F(EndOfRun, AFailedFinalPictureTurnsTheCodeInto12) {
+    open_files();  // the profile file's records are far too short for 100 nodes
+    CB.DTOUT = 2;
+    CB.T = 3.0;
+    CB.TFINS = 10.0;
+    EXPECT_EQ(end_run(4), 12);
+    const std::string prot = protocol();
+    EXPECT_NE(prot.find(" program end, TYP = 12"), std::string::npos) << prot;
+    // code 12 saves a restart image with its own code as entry mode
+    const std::string image = drive.read_file(RST);
+    ASSERT_GE(image.size(), 54u * 32000u + 351u);
+    std::int32_t entmod = 0;
+    std::memcpy(&entmod, image.data() + 54u * 32000u + (reinterpret_cast<char*>(&CB.ENTMOD) - reinterpret_cast<char*>(&CB.IUKEY)), 4);
+    EXPECT_EQ(entmod, 12);
 }
 
 TEST_F(EndOfRun, EarlierResultsSurviveARunThatNeverReplacedThem) {

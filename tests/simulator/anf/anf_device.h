@@ -88,6 +88,9 @@ protected:
         CB.IUERR = CB.IUPROT;
         CB.LINES = 0;
         CB.SIMTYP = 0;
+        // a failure of ANF ends the run: no final picture or time point here
+        CB.DTOUT = 0;
+        CB.TFINS = 0.0;
         platform::OpenSpec prot;
         prot.name = PROTOCOL;
         prot.status = platform::FileStatus::Replace;

@@ -42,6 +42,7 @@ protected:
         sim::RESULT_FILES_OWNED = {true, true, true};
         CB.DIALOG = true;
         CB.IUERR = CB.IUSCR;
+        CB.DTOUT = 0;  // no final picture when a solver ends the run
     }
 
     // Runs f, which must end the run; returns the exit status and the screen.

@@ -35,6 +35,7 @@ protected:
         ASSERT_EQ(platform::open_unit(CB.IUPROT, prot), 0);
         CB.DIALOG = false;
         CB.IUERR = CB.IUPROT;
+        CB.DTOUT = 0;  // no final picture when the equilibrium ends the run
     }
 
     void mesh(int n, double step) {
