@@ -22,7 +22,7 @@ struct FText {
 
     void assign(std::string_view s) {
         std::size_t n = std::min(N, s.size());
-        std::memcpy(c, s.data(), n);
+        if (n > 0) std::memcpy(c, s.data(), n);
         std::memset(c + n, ' ', N - n);
     }
     static constexpr std::size_t size() { return N; }

@@ -55,7 +55,7 @@ FreeQuantity free_quantity() {
 // Copies text into dst, cut or blank-padded to n characters.
 void put_text(unsigned char* dst, std::string_view text, std::size_t n) {
     const std::size_t k = std::min(n, text.size());
-    std::memcpy(dst, text.data(), k);
+    if (k > 0) std::memcpy(dst, text.data(), k);
     std::memset(dst + k, ' ', n - k);
 }
 
