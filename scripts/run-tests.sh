@@ -5,10 +5,10 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/install-deps.sh"
 dir="$here/build"
-args=()
+args=(-DKAVRO_TESTS=ON -DKAVRO_SANITIZE=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ "${1:-}" = "--sanitize" ]; then
   dir="$here/build-sanitize"
-  args=(-DKAVRO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  args=(-DKAVRO_TESTS=ON -DKAVRO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
 fi
 bash "$here/scripts/build.sh" "$dir" "${args[@]}"
 cd "$dir"
