@@ -77,7 +77,7 @@ protected:
     static void SetUpTestSuite() {
         if (device_) return;
         testsupport::TempDrive drive;
-        const Outcome r = simulate(drive, example_deck() + "LO=F,F,F,F,T,4\n");
+        const Outcome r = simulate(drive, example_deck() + "LO=F,F,F,F,T,4\nTI=0.0,0.0,2\n");
         ASSERT_EQ(r.status, 0) << r.protocol;
         device_ = std::make_unique<sim::CBRecord>(CB);
     }

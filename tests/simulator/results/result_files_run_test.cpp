@@ -51,7 +51,7 @@ std::string counts_line(const char* text, int n) {
 
 // The stationary start of the example keeps one picture and one time point;
 // both files carry the run's comment lines.
-TEST(ResultFilesRun, ExampleDeckKeepsItsPictureAndItsTimePoint) {
+TEST(ResultFilesRun, ExampleDeckKeepsItsPicturesAndItsTimePoints) {
     testsupport::TempDrive drive;
     const std::string deck = example_deck("TI=0.0,2.0E-6,10");
     ASSERT_FALSE(deck.empty());
@@ -66,8 +66,10 @@ TEST(ResultFilesRun, ExampleDeckKeepsItsPictureAndItsTimePoint) {
     const int nx = int_at(px, 4);
     ASSERT_GE(nx, 21);
     const std::size_t recl = 8 * static_cast<std::size_t>(nx + 1);
-    EXPECT_EQ(int_at(px, 0), 1);
-    EXPECT_EQ(px.size(), 28 * recl);
+    // header, six static records, 21 records per picture
+    const int pictures = int_at(px, 0);
+    EXPECT_GE(pictures, 2);
+    EXPECT_EQ(px.size(), (7 + 21 * static_cast<std::size_t>(pictures)) * recl);
     EXPECT_EQ(double_at(px, 24), 398.15);
     const std::string comment1 = px.substr(32, 72);
     const std::string comment2 = px.substr(104, 72);
@@ -80,8 +82,10 @@ TEST(ResultFilesRun, ExampleDeckKeepsItsPictureAndItsTimePoint) {
     EXPECT_GT(double_at(px, 14 * recl + 8 * static_cast<std::size_t>(nx / 2)), 1.0e16);
 
     const std::string pt = drive.read_file(PT);
-    ASSERT_EQ(pt.size(), 4u * 72u);
-    EXPECT_EQ(int_at(pt, 0), 1);
+    // header, two comment records, one record per time point
+    const int points = int_at(pt, 0);
+    EXPECT_GE(points, 2);
+    ASSERT_EQ(pt.size(), (3u + static_cast<std::size_t>(points)) * 72u);
     EXPECT_EQ(int_at(pt, 4), nx);
     EXPECT_EQ(pt.substr(8, 40), "Voltage inductivity (V)                 ");
     EXPECT_EQ(pt.substr(48, 15), "UL (V)         ");
@@ -91,8 +95,8 @@ TEST(ResultFilesRun, ExampleDeckKeepsItsPictureAndItsTimePoint) {
     EXPECT_EQ(double_at(pt, 216 + 8), 300.0);  // the diode carries the initial current
 
     const std::string prot = drive.read_file(PROT);
-    EXPECT_NE(prot.find(counts_line(" Number of time points in T-PLOT PTZ =", 1)), std::string::npos);
-    EXPECT_NE(prot.find(counts_line(" Number of X-pictures            PXZ =", 1)), std::string::npos);
+    EXPECT_NE(prot.find(counts_line(" Number of time points in T-PLOT PTZ =", points)), std::string::npos);
+    EXPECT_NE(prot.find(counts_line(" Number of X-pictures            PXZ =", pictures)), std::string::npos);
     EXPECT_NE(prot.find(counts_line(" Number of X-points in X-PLOT   NMAX =", nx)), std::string::npos);
 }
 

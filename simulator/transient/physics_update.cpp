@@ -1,0 +1,80 @@
+// First stage of every Newton pass: brings the model coefficients up to date
+// with the present iterate (lattice temperature, band structure, centre
+// coefficients, occupancies and rates, Auger, mobilities) and derives the
+// interval quantities of the discretised equations: interval temperatures and
+// mobilities, quasi-Fermi distances of the nodes and the thermal voltage per
+// interval width.
+#include <cmath>
+
+#include "simulator/cb.h"
+#include "simulator/physics/auger.h"
+#include "simulator/physics/bandt.h"
+#include "simulator/physics/centre_occupancy.h"
+#include "simulator/physics/centre_rates.h"
+#include "simulator/physics/mobil.h"
+#include "simulator/physics/trpcof.h"
+#include "simulator/transient/update_stages.h"
+
+namespace sim {
+
+namespace {
+
+void update_models() {
+    CBRecord& c = CB;
+    const bool ltemp = bool(c.LTEMP);
+    // In every step but the first the first pass keeps the predicted
+    // temperatures; the heat equation joins from the second pass on.
+    if (ltemp && (c.ITNUM > 1 || std::fabs(c.TOLD1) <= c.TINY)) TDYN();
+    if (ltemp) {
+        BANDT(c.NMAX);
+        TRPCOF();
+    }
+    TRPUPD();
+    // The rate routines take their node from the shared index I.
+    for (c.I = 1; c.I <= c.NMAX; ++c.I) {
+        TRPRT1();
+        TRPRT2();
+    }
+    AUGER0();
+    for (int i = 1; i <= c.NMAX; ++i) MOBIL1(i);
+}
+
+void derive_mesh_quantities() {
+    CBRecord& c = CB;
+    const int nmax = c.NMAX;
+    // Inner interval temperatures stay at their set-up value while the
+    // lattice temperature is not solved.
+    if (bool(c.LTEMP))
+        for (int i = 2; i <= nmax; ++i) c.TEMPZ(i) = 0.5 * (c.TNODE(i) + c.TNODE(i - 1));
+    c.TEMPZ(1) = c.TNODE(1);
+    c.TEMPZ(nmax + 1) = c.TNODE(nmax);
+
+    const double kq = c.KB / c.Q;
+    c.EFN(1) = kq * c.TNODE(1) * std::log(c.NC(1) / c.N(1));
+    c.EFP(1) = kq * c.TNODE(1) * std::log(c.NV(1) / c.P(1));
+    // MUN/MUP hold half the node mobilities on entry; element i becomes the
+    // interval value, so the node value of i-1 is carried along.
+    double mun_prev = c.MUN(1), mup_prev = c.MUP(1);
+    for (int i = 2; i <= nmax; ++i) {
+        const double mun_node = c.MUN(i), mup_node = c.MUP(i);
+        c.MUN(i) = mun_prev + mun_node;
+        c.MUP(i) = mup_prev + mup_node;
+        mun_prev = mun_node;
+        mup_prev = mup_node;
+        const double vt = kq * c.TNODE(i);
+        c.EFN(i) = vt * std::log(c.NC(i) / c.N(i));
+        c.EFP(i) = vt * std::log(c.NV(i) / c.P(i));
+        c.UTDX(i) = c.KB * c.TEMPZ(i) / (c.Q * c.DX(i));
+    }
+    c.MUN(1) = c.ZERO;
+    c.MUP(1) = c.ZERO;
+}
+
+}  // namespace
+
+void step_physics_update() {
+    update_models();
+    derive_mesh_quantities();
+}
+
+}  // namespace sim

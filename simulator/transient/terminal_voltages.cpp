@@ -1,0 +1,32 @@
+// Terminal voltages of the device from its field: the diode voltage over the
+// whole mesh, the gate voltage over the anode-side region up to IANOD and the
+// anode-short voltage over the cathode-side region beyond IGATE. Each starts
+// from the negated field integral of the zero-bias equilibrium, so all three
+// are zero at equilibrium.
+#include "simulator/cb.h"
+#include "simulator/transient/update_stages.h"
+
+namespace sim {
+
+namespace {
+
+// offset + sum of EFELD(I)*DX(I) over I = first..last, summed from the offset on.
+double path_voltage(double offset, int first, int last) {
+    const CBRecord& c = CB;
+    double u = offset;
+    for (int i = first; i <= last; ++i) u += c.EFELD(i) * c.DX(i);
+    return u;
+}
+
+}  // namespace
+
+void step_terminal_voltages() {
+    CBRecord& c = CB;
+    // The equilibrium routine keeps the offset of the path 2..IANOD in UDIFA
+    // and that of the path IGATE+1..NMAX in UDIFG.
+    c.UDIO = path_voltage(c.UDIF, 2, c.NMAX);
+    c.UG = path_voltage(c.UDIFA, 2, c.IANOD);
+    c.UAN = path_voltage(c.UDIFG, c.IGATE + 1, c.NMAX);
+}
+
+}  // namespace sim

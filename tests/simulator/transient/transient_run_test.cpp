@@ -1,0 +1,175 @@
+// Whole runs through the transient loop: the example deck to its end time,
+// a restart run that extends it, Ctrl+Break in screen mode and its
+// resumption, the elapsed-time limit and a run without outputs.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "simulator/cb.h"
+#include "simulator/control/clock.h"
+#include "simulator/control/msgtab.h"
+#include "tests/simulator/anf/anf_device.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_drive.h"
+
+namespace {
+
+using anftest::example_deck;
+using anftest::lines;
+using anftest::PROTOCOL;
+using sim::CB;
+
+constexpr const char* DECK = "C:\\Kavro_win\\Kavro-input.dat";
+constexpr const char* RESTART_FILE = "C:\\Kavro_win\\Kavro_dat\\Datrst.dat";
+
+int count_containing(const std::vector<std::string>& ls, const std::string& part) {
+    int n = 0;
+    for (const auto& l : ls) n += (l.find(part) != std::string::npos);
+    return n;
+}
+
+int index_of(const std::vector<std::string>& ls, const std::string& text) {
+    for (std::size_t i = 0; i < ls.size(); ++i)
+        if (ls[i] == text) return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<std::string> trace_lines(const std::vector<std::string>& ls) {
+    std::vector<std::string> out;
+    for (const auto& l : ls)
+        if (l.rfind(" T=", 0) == 0 && l.find("CONVGD=") != std::string::npos) out.push_back(l);
+    return out;
+}
+
+std::string msg(int k) { return std::string(sim::MSG(k)); }
+
+testsupport::ProcessResult run(const testsupport::TempDrive& drive, const std::string& deck) {
+    drive.write_file(DECK, deck);
+    return testsupport::run_program(KAVRO77_PATH, drive.root(), "\n");
+}
+
+TEST(TransientRun, ExampleDeckReachesTheEndTimeAndARestartExtendsIt) {
+    testsupport::TempDrive drive;
+    const auto r = run(drive, example_deck());
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto prot = lines(drive.read_file(PROTOCOL));
+    EXPECT_EQ(count_containing(prot, " End TFIN = 2.000D-06 s. is reached."), 1);
+    EXPECT_EQ(count_containing(prot, "No converging"), 0);
+    // the stationary state and nine outputs at k * 2/9 us
+    EXPECT_EQ(count_containing(prot, " Result number="), 10);
+    EXPECT_EQ(count_containing(prot, " Result number=     10"), 1);
+
+    const auto trace = trace_lines(prot);
+    ASSERT_GT(trace.size(), 10u);
+    const std::regex form(
+        R"( T= \d\.\d{7}D[+-]\d\d s\. H= \d\.\d{3}D[+-]\d\d s\. DELTA= \d\.\d{3}D[+-]\d\d  CONVGD=[TF]  KONV=[TF]{3} [TF]{3})");
+    for (const auto& l : trace) EXPECT_TRUE(std::regex_match(l, form)) << l;
+    // The first step has no error estimate; the last one ends exactly at TFIN.
+    EXPECT_NE(trace.front().find("DELTA= 0.000D+00  CONVGD=T"), std::string::npos) << trace.front();
+    EXPECT_EQ(trace.back().substr(0, 21), " T= 2.0000000D-06 s. ");
+    EXPECT_NE(trace.back().find("CONVGD=T"), std::string::npos);
+    // A rejected attempt is retried with half the step from the same time.
+    for (std::size_t i = 0; i + 1 < trace.size(); ++i) {
+        if (trace[i].find("CONVGD=F") == std::string::npos) continue;
+        const double t = std::stod(trace[i].substr(4, 13).replace(9, 1, "E"));
+        const double h = std::stod(trace[i].substr(24, 9).replace(5, 1, "E"));
+        const double t2 = std::stod(trace[i + 1].substr(4, 13).replace(9, 1, "E"));
+        const double h2 = std::stod(trace[i + 1].substr(24, 9).replace(5, 1, "E"));
+        EXPECT_NEAR(h2, 0.5 * h, 1e-3 * h) << trace[i + 1];
+        EXPECT_NEAR(t2, t - h + h2, 1e-6 * t) << trace[i + 1];
+    }
+
+    // The image of the normal end resumes at the scheduling of the next step.
+    const auto r2 = run(drive, example_deck() + "TI=0.0,3.0E-6,4\nLO=T,F,F,F,T,0\n");
+    ASSERT_EQ(r2.status, 0) << r2.output;
+    const auto prot2 = lines(drive.read_file(PROTOCOL));
+    EXPECT_EQ(count_containing(prot2, " Starting point of the RESTART run is: 2.00000E-06 s."), 1);
+    EXPECT_EQ(count_containing(prot2, " End TFIN = 3.000D-06 s. is reached."), 1);
+    const auto trace2 = trace_lines(prot2);
+    ASSERT_FALSE(trace2.empty());
+    EXPECT_GT(trace2.front().substr(4, 14), std::string("2.0000000D-06"));
+    EXPECT_EQ(trace2.back().substr(0, 21), " T= 3.0000000D-06 s. ");
+}
+
+TEST(TransientRun, CtrlBreakInScreenModeSavesAndResumes) {
+    testsupport::TempDrive drive;
+    sim::BRKFLG = 1;  // as if the key had been pressed before the first step
+    const auto r = anftest::simulate(drive, example_deck() + "LO=F,T,F,F,T,0\n");
+    sim::BRKFLG = 0;
+    // end code 6 exits with status 0
+    ASSERT_EQ(r.status, 0) << r.screen;
+    EXPECT_NE(r.screen.find("TYP =  6"), std::string::npos);
+    EXPECT_EQ(CB.NSTEP, 1);  // polled after the first accepted step
+    EXPECT_EQ(CB.ENTMOD, 6);
+    EXPECT_TRUE(drive.exists(RESTART_FILE));
+    const std::string name(platform::FText<40>(RESTART_FILE).view());
+    const std::string block = "\n" + msg(124) + "\n" + msg(125) + "\n \n\n" + name + "\n";
+    EXPECT_NE(r.screen.find(block), std::string::npos) << r.screen;
+
+    // Resumed in protocol mode: the heading with a blank, then the loop goes on
+    // at the output test; the picture of the break is replaced by the next one.
+    const auto r2 = run(drive, example_deck() + "LO=T,F,F,F,T,0\n");
+    ASSERT_EQ(r2.status, 0) << r2.output;
+    const auto prot = lines(drive.read_file(PROTOCOL));
+    const int at = index_of(prot, msg(123));
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(prot[at - 1], " ");
+    EXPECT_EQ(prot[at + 1], "");
+    EXPECT_EQ(count_containing(prot, " Result number=      2"), 1);
+    EXPECT_EQ(count_containing(prot, " Result number=     10"), 1);
+    EXPECT_EQ(count_containing(prot, " Result number=     11"), 0);
+    EXPECT_EQ(count_containing(prot, " End TFIN = 2.000D-06 s. is reached."), 1);
+}
+
+TEST(TransientRun, ElapsedTimeLimitEndsTheRun) {
+    testsupport::TempDrive drive;
+    // Steps of at most 0.1 ns make the transient last far longer than one
+    // tick of the clock, so the limit of 1 ms is passed on the way.
+    const auto r = run(drive, example_deck() + "TI=0.0,2.0E-6,10,0.001,2.5E-8,1.0E-10\n");
+    ASSERT_EQ(r.status, 0) << r.output;  // end code 6 exits with status 0
+    const auto prot = lines(drive.read_file(PROTOCOL));
+    EXPECT_EQ(count_containing(prot, "TYP =  6"), 1);
+    const std::string record = msg(127) + "     0.001" + msg(128);
+    const int at = index_of(prot, record);
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(prot[at - 1], "");
+    EXPECT_EQ(count_containing(prot, " End TFIN"), 0);
+    EXPECT_TRUE(drive.exists(RESTART_FILE));
+}
+
+TEST(TransientRun, StepRaisedToTheFloorIsNeverRejectedAgain) {
+    testsupport::TempDrive drive;
+    // DTMINI = 30 ns lies above the halved step of the first rejection (about 20 ns).
+    const auto r = run(drive, example_deck() + "TI=0.0,2.0E-6,10,32000,2.5E-8,1.0E-3,3.0E-8\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto prot = lines(drive.read_file(PROTOCOL));
+    EXPECT_EQ(count_containing(prot, " End TFIN = 2.000D-06 s. is reached."), 1);
+    const auto trace = trace_lines(prot);
+    std::size_t first = 0;
+    while (first < trace.size() && trace[first].find("CONVGD=F") == std::string::npos) ++first;
+    ASSERT_LT(first + 1, trace.size()) << "the deck no longer rejects a step";
+    EXPECT_EQ(trace[first + 1].substr(21, 14), "H= 3.000D-08 s");
+    int over_bound = 0;
+    for (std::size_t i = first + 1; i < trace.size(); ++i) {
+        EXPECT_EQ(trace[i].find("CONVGD=F"), std::string::npos) << trace[i];
+        over_bound += trace[i].find("TTF") != std::string::npos;
+    }
+    EXPECT_GT(over_bound, 0);  // accepted although the estimate failed
+}
+
+TEST(TransientRun, WithoutOutputsTheRunStillReachesTheEndTime) {
+    testsupport::TempDrive drive;
+    const auto r = run(drive, example_deck() + "TI=0.0,2.0E-6,0\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto prot = lines(drive.read_file(PROTOCOL));
+    EXPECT_EQ(count_containing(prot, " End TFIN = 2.000D-06 s. is reached."), 1);
+    // no result block in the loop: only the one of the stationary state
+    EXPECT_EQ(count_containing(prot, " Result number="), 1);
+    const auto trace = trace_lines(prot);
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back().substr(0, 21), " T= 2.0000000D-06 s. ");
+}
+
+}  // namespace
