@@ -1,4 +1,6 @@
 #include "platform/drive_path.h"
+#include "platform/units.h"
+#include "tests/support/temp_drive.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,21 @@ TEST(DrivePath, EnvironmentIsReadAtEachCall) {
     EXPECT_EQ(platform::host_path("C:\\f"), "/first/f");
     drive.set("/second");
     EXPECT_EQ(platform::host_path("C:\\f"), "/second/f");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DrivePathCase, AnExistingFileIsFoundWhateverTheCaseOfItsName) {
+    testsupport::TempDrive drive;
+    drive.write_file("C:\\Kavro_win\\Kavro_dat\\Datpt.dat", "x");
+    const std::string found = platform::host_path("C:\\KAVRO_WIN\\KAVRO_DAT\\DATPT.DAT");
+    EXPECT_EQ(found, drive.root() + "/Kavro_win/Kavro_dat/Datpt.dat");
+    EXPECT_TRUE(platform::file_exists("C:\\kavro_win\\kavro_dat\\datpt.dat"));
+    // a file that does not exist keeps the program's spelling
+    EXPECT_EQ(platform::host_path("C:\\Kavro_win\\Kavro_plot\\CURVIX01.PLT"),
+              drive.root() + "/Kavro_win/Kavro_plot/CURVIX01.PLT");
 }
 
 }  // namespace
