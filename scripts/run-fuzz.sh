@@ -1,22 +1,20 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang under the sanitizers (build-fuzz) and runs
+# Builds the fuzz targets with clang under the sanitizers (build-sanitize) and runs
 # the deck fuzzer for about a minute on a corpus seeded from examples/*.dat,
 # then the result-file fuzzer of the post-processor for 30 s on a corpus seeded
 # from the result files of a simulator run on the example deck.
 # Exits non-zero when a fuzzer finds a crash, a hang or a sanitizer report.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-dir="$here/build-fuzz"
+dir="$here/build-sanitize"
 seconds="${KAVRO_FUZZ_SECONDS:-60}"
 result_seconds="${KAVRO_FUZZ_RESULT_SECONDS:-30}"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
-# -O1 with line tables: builds faster than the default build type and still
-# gives source lines in the sanitizer reports.
-flags="-O1 -gline-tables-only"
-CC=clang CXX=clang++ cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_FLAGS_RELEASE="$flags" -DCMAKE_CXX_FLAGS_RELEASE="$flags" \
-  -DKAVRO_FUZZ=ON -DKAVRO_SANITIZE=ON -DKAVRO_TESTS=OFF >/dev/null
+# The sanitizer build of the tests is the fuzz build: configured the same way,
+# the targets it has built already are not built again.
+source "$here/scripts/sanitize-args.sh"
+CC=clang CXX=clang++ cmake -S "$here" -B "$dir" -G Ninja "${KAVRO_SANITIZE_ARGS[@]}" >/dev/null
 cmake --build "$dir" --target fuzz_deck fuzz_result_files kavro77 -j "$jobs"
 
 corpus="$dir/corpus/deck"

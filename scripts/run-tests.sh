@@ -3,12 +3,17 @@
 # build uses AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+source "$here/scripts/sanitize-args.sh"
 bash "$here/scripts/install-deps.sh"
 dir="$here/build"
-args=(-DKAVRO_TESTS=ON -DKAVRO_SANITIZE=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# -O1 without debug information: the test build compiles in about half the
+# time of an optimised build with debug information, and runs the tests as fast.
+args=(-DKAVRO_TESTS=ON -DKAVRO_SANITIZE=OFF -DKAVRO_FUZZ=OFF -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1")
 if [ "${1:-}" = "--sanitize" ]; then
+  # The sanitizer build is also the fuzz build (scripts/run-fuzz.sh reuses it).
   dir="$here/build-sanitize"
-  args=(-DKAVRO_TESTS=ON -DKAVRO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  export CC=clang CXX=clang++
+  args=("${KAVRO_SANITIZE_ARGS[@]}")
 fi
 bash "$here/scripts/build.sh" "$dir" "${args[@]}"
 cd "$dir"
