@@ -10,20 +10,14 @@
 #include <cstddef>
 #include <string_view>
 
-#include "messages/message_table.h"
+#include "messages/message_records.h"
 
 namespace {
 
 constexpr int MESSAGE_COUNT = 300;
-constexpr int RECORD_COUNT = 2 * MESSAGE_COUNT;
-
-struct Pair {
-    std::string_view german;
-    std::string_view english;
-};
 
 // clang-format off
-constexpr Pair PAIRS[] = {
+constexpr messages::MessagePair PAIRS[] = {
     /*   1 */ {" Programm KAVRO; Version 8.2",                       " Program KAVRO; Version 8.2"},
     /*   2 */ {" Simulation einer schaltenden Leistungsdiode",       " Simulation of a switching power diode"},
     /*   3 */ {" Eindimensionales Bauelement- und Kreismodell",      " One-dimensional device and circuit model"},
@@ -329,43 +323,14 @@ constexpr Pair PAIRS[] = {
 
 static_assert(std::size(PAIRS) == MESSAGE_COUNT, "one pair per message");
 
-// Number of the first message whose German or English text is longer than a
-// record (0 when all fit); a failure names the message in the compiler output.
-constexpr int first_overlong() {
-    for (int k = 1; k <= MESSAGE_COUNT; ++k) {
-        const Pair& p = PAIRS[k - 1];
-        if (p.german.size() > messages::RECORD_LENGTH || p.english.size() > messages::RECORD_LENGTH) return k;
-    }
-    return 0;
-}
-static_assert(first_overlong() == 0, "a message text is longer than 50 characters");
+static_assert(messages::first_overlong(PAIRS) == 0, "a message text is longer than 50 characters");
 
-struct Records {
-    char r[RECORD_COUNT][messages::RECORD_LENGTH + 1];
-};
-
-constexpr void put(char (&rec)[messages::RECORD_LENGTH + 1], std::string_view text) {
-    std::size_t i = 0;
-    for (; i < text.size() && i < static_cast<std::size_t>(messages::RECORD_LENGTH); ++i) rec[i] = text[i];
-    for (; i < static_cast<std::size_t>(messages::RECORD_LENGTH); ++i) rec[i] = ' ';
-    rec[messages::RECORD_LENGTH] = '\0';
-}
-
-constexpr Records build() {
-    Records out{};
-    for (int k = 1; k <= MESSAGE_COUNT; ++k) {
-        put(out.r[2 * k - 2], PAIRS[k - 1].german);
-        put(out.r[2 * k - 1], PAIRS[k - 1].english);
-    }
-    return out;
-}
-
-constexpr Records RECORDS = build();
+constexpr auto RECORDS = messages::build_records(PAIRS);
 
 }  // namespace
 
 namespace messages {
 
-const MessageTable SIMULATOR_MESSAGES{RECORDS.r, RECORD_COUNT};
+const MessageTable SIMULATOR_MESSAGES{RECORDS.r, 2 * MESSAGE_COUNT};
 
 }  // namespace messages
