@@ -17,7 +17,7 @@ namespace sim {
 namespace resout {
 
 MonitorNodes monitor_nodes() {
-    const int nmax = std::max(CB.NMAX, 1);
+    const int nmax = std::clamp(CB.NMAX, 1, NODES);
     const auto inside = [nmax](int l) { return std::clamp(l, 1, nmax); };
     return {inside(CB.LRES1), inside(CB.LRES2), inside(CB.LRES3)};
 }

@@ -120,7 +120,9 @@ void write_table(const Table& t) {
 }  // namespace
 
 void screen_table(const MonitorNodes& m) {
-    const int nmax = CB.NMAX;
+    // A block written before the mesh exists (a failure of the set-up) still
+    // reads only nodes of the arrays.
+    const int nmax = std::clamp(CB.NMAX, 1, NODES);
     const Column nodes{1, m.l1, m.l2, m.l3, nmax};
     const Column field{2, m.l1, m.l2, m.l3, nmax};
     const Column links{1, m.l1, m.l2, m.l3, nmax + 1};
