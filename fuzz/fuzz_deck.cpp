@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_drive.h"
 #include "platform/drive_path.h"
 #include "platform/program_stop.h"
 #include "platform/units.h"
@@ -30,28 +31,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A screen that swallows everything.
-class NullBuffer : public std::streambuf {
-protected:
-    int overflow(int c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-NullBuffer null_buffer;
-std::ostream null_screen(&null_buffer);
 // A keyboard whose input has ended: every wait for ENTER returns at once.
 std::istringstream no_keyboard;
 
-std::string drive_root;
 std::string deck_path;
 
 const char* const DECK_NAME = "C:\\Kavro_win\\Kavro-input.dat";
 const char* const PROTOCOL_NAME = "C:\\Kavro_win\\Kavro-output.dat";
-
-void remove_drive() {
-    std::error_code ec;
-    fs::remove_all(drive_root, ec);
-}
 
 // The start of a run as far as the deck reader depends on it.
 void start_run() {
@@ -81,17 +67,9 @@ void start_run() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string pattern = (fs::temp_directory_path() / "kavro-fuzz-deck-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (::mkdtemp(buf.data()) == nullptr) std::abort();
-    drive_root = buf.data();
-    fs::create_directories(fs::path(drive_root) / "Kavro_win" / "Kavro_dat");
-    fs::create_directories(fs::path(drive_root) / "Kavro_win" / "Kavro_plot");
-    ::setenv("KAVRO_DRIVE_C", drive_root.c_str(), 1);
-    std::atexit(remove_drive);
+    fuzzsupport::make_drive("kavro-fuzz-deck");
     deck_path = platform::host_path(DECK_NAME);
-    platform::redirect_console(&no_keyboard, &null_screen);
+    platform::redirect_console(&no_keyboard, &fuzzsupport::null_screen());
     return 0;
 }
 

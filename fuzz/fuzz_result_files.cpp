@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_drive.h"
 #include "platform/drive_path.h"
 #include "platform/program_stop.h"
 #include "platform/units.h"
@@ -37,25 +38,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A screen that swallows everything.
-class NullBuffer : public std::streambuf {
-protected:
-    int overflow(int c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-NullBuffer null_buffer;
-std::ostream null_screen(&null_buffer);
 std::istringstream keyboard;
 
-std::string drive_root;
 std::string series_path;
 std::string profile_path;
-
-void remove_drive() {
-    std::error_code ec;
-    fs::remove_all(drive_root, ec);
-}
 
 void put_file(const std::string& path, const std::uint8_t* data, std::size_t size, bool present) {
     std::error_code ec;
@@ -89,20 +75,12 @@ std::string dialogue(std::uint8_t flags, std::uint8_t mesh_step, std::uint8_t pi
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string pattern = (fs::temp_directory_path() / "kavro-fuzz-results-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (::mkdtemp(buf.data()) == nullptr) std::abort();
-    drive_root = buf.data();
-    fs::create_directories(fs::path(drive_root) / "Kavro_win" / "Kavro_dat");
-    fs::create_directories(fs::path(drive_root) / "Kavro_win" / "Kavro_plot");
-    ::setenv("KAVRO_DRIVE_C", drive_root.c_str(), 1);
-    std::atexit(remove_drive);
+    fuzzsupport::make_drive("kavro-fuzz-results");
     // The simulator's spelling of the names; the post-processor asks for them
     // in capitals.
     series_path = platform::host_path("C:\\Kavro_win\\Kavro_dat\\Datpt.dat");
     profile_path = platform::host_path("C:\\Kavro_win\\Kavro_dat\\Datpx.dat");
-    platform::redirect_console(&keyboard, &null_screen);
+    platform::redirect_console(&keyboard, &fuzzsupport::null_screen());
     return 0;
 }
 

@@ -11,25 +11,17 @@
 
 #include "tests/support/process.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
+
+using testsupport::double_at;
+using testsupport::int_at;
 
 constexpr const char* DECK = "C:\\Kavro_win\\Kavro-input.dat";
 constexpr const char* PROT = "C:\\Kavro_win\\Kavro-output.dat";
 constexpr const char* PT = "C:\\Kavro_win\\Kavro_dat\\Datpt.dat";
 constexpr const char* PX = "C:\\Kavro_win\\Kavro_dat\\Datpx.dat";
-
-std::int32_t int_at(const std::string& b, std::size_t off) {
-    std::int32_t v;
-    std::memcpy(&v, b.data() + off, 4);
-    return v;
-}
-
-double double_at(const std::string& b, std::size_t off) {
-    double v;
-    std::memcpy(&v, b.data() + off, 8);
-    return v;
-}
 
 std::string example_deck(const std::string& time_line) {
     std::ifstream in(std::string(KAVRO_SOURCE_DIR) + "/examples/Kavro-input.dat", std::ios::binary);

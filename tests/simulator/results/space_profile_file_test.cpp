@@ -15,38 +15,19 @@
 #include "simulator/results/result_writers.h"
 #include "tests/support/sim_state.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
 using sim::CB;
+using testsupport::double_at;
+using testsupport::int_at;
+using testsupport::iostat_text;
+using testsupport::padded;
 
 constexpr const char* PX = "C:\\Kavro_win\\Kavro_dat\\Datpx.dat";
 constexpr int NMAX = 22;
 constexpr std::size_t RECL = 8 * (NMAX + 1);
-
-std::int32_t int_at(const std::string& b, std::size_t off) {
-    std::int32_t v;
-    std::memcpy(&v, b.data() + off, 4);
-    return v;
-}
-
-double double_at(const std::string& b, std::size_t off) {
-    double v;
-    std::memcpy(&v, b.data() + off, 8);
-    return v;
-}
-
-std::string padded(std::string s, std::size_t n) {
-    s.resize(n, ' ');
-    return s;
-}
-
-// " IOSTAT=" and the code in four columns.
-std::string iostat_text(int ios) {
-    char b[32];
-    std::snprintf(b, sizeof b, " IOSTAT=%4d", ios);
-    return b;
-}
 
 std::string record(const std::string& file, int r, std::size_t recl = RECL) {
     return file.substr(static_cast<std::size_t>(r - 1) * recl, recl);
