@@ -245,10 +245,13 @@ TEST_P(TransientCoupledSolveCases, CorrectionsSolveTheSystemCoupledToTheCircuit)
     const Snapshot before = snapshot();
     sim::step_coupled_solve();
     expect_update_matches(z, before.n, before.p, before.e);
-    if (sc.djdu == 0.0) EXPECT_EQ(CB.ITROOT, 1) << "the plain system needs one solve";
-    else EXPECT_GT(CB.ITROOT, 1);
-    // the circuit row holds for the applied corrections
-    if (sc.djdu != 0.0) EXPECT_GT(std::fabs(z.back()), 1e-3) << "the case must exercise the current loop";
+    if (sc.djdu == 0.0) {
+        EXPECT_EQ(CB.ITROOT, 1) << "the plain system needs one solve";
+    } else {
+        EXPECT_GT(CB.ITROOT, 1);
+        // the circuit row holds for the applied corrections
+        EXPECT_GT(std::fabs(z.back()), 1e-3) << "the case must exercise the current loop";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, TransientCoupledSolveCases,
