@@ -8,6 +8,7 @@
 #include "platform/fortran_io.h"
 #include "platform/units.h"
 #include "simulator/cb.h"
+#include "simulator/physics/circuit_coupling.h"
 #include "simulator/control/msgtab.h"
 #include "simulator/control/newpag.h"
 #include "simulator/control/prgend.h"
@@ -36,20 +37,9 @@ void give_up(Call& c, std::string_view code) {
 
 void circuit_from_field() {
     const int nmax = CB.NMAX;
-    double ug = CB.UDIFA;
-    for (int i = 2; i <= CB.IANOD; ++i) ug += CB.EFELD(i) * CB.DX(i);
-    double uan = CB.UDIFG;
-    for (int i = CB.IGATE + 1; i <= nmax; ++i) uan += CB.EFELD(i) * CB.DX(i);
-    CB.UG = ug;
-    CB.UAN = uan;
-
-    const double jdi = CB.IDI / CB.AQUER;
-    for (int i = 1; i <= nmax + 1; ++i) CB.JDI(i) = jdi;
-    CB.IAN = CB.UAN / CB.RAN;
-    const double jan = CB.IAN / CB.AQUER;
-    for (int i = 1; i <= CB.IANOD; ++i) CB.JDI(i) -= jan;
-    const double jg = (CB.IG - CB.UG / CB.RG) / CB.AQUER;
-    for (int i = CB.IGATE + 1; i <= nmax + 1; ++i) CB.JDI(i) += jg;
+    CB.UG = path_voltage(CB.UDIFA, 2, CB.IANOD);
+    CB.UAN = path_voltage(CB.UDIFG, CB.IGATE + 1, nmax);
+    distribute_contact_currents();
 }
 
 double cell_charge(int k) {

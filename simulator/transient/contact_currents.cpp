@@ -6,26 +6,12 @@
 #include <cmath>
 
 #include "simulator/cb.h"
+#include "simulator/physics/circuit_coupling.h"
 #include "simulator/transient/update_stages.h"
 
 namespace sim {
 
 namespace {
-
-void distribute_contact_currents() {
-    CBRecord& c = CB;
-    const int nmax = c.NMAX;
-    const double jdi = c.IDI / c.AQUER;
-    for (int i = 1; i <= nmax + 1; ++i) c.JDI(i) = jdi;
-
-    c.IAN = c.UAN / c.RAN;
-    const double jan = c.IAN / c.AQUER;
-    for (int i = 1; i <= c.IANOD; ++i) c.JDI(i) -= jan;
-
-    // IG from the time table minus the current UG/RG of the gate resistor.
-    const double jgate = (c.IG - c.UG / c.RG) / c.AQUER;
-    for (int i = c.IGATE + 1; i <= nmax + 1; ++i) c.JDI(i) += jgate;
-}
 
 // Charge (A times solver time units, i.e. uAs) that has flowed in reverse
 // direction since the current crossed zero.

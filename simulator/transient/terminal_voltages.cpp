@@ -4,21 +4,10 @@
 // from the negated field integral of the zero-bias equilibrium, so all three
 // are zero at equilibrium.
 #include "simulator/cb.h"
+#include "simulator/physics/circuit_coupling.h"
 #include "simulator/transient/update_stages.h"
 
 namespace sim {
-
-namespace {
-
-// offset + sum of EFELD(I)*DX(I) over I = first..last, summed from the offset on.
-double path_voltage(double offset, int first, int last) {
-    const CBRecord& c = CB;
-    double u = offset;
-    for (int i = first; i <= last; ++i) u += c.EFELD(i) * c.DX(i);
-    return u;
-}
-
-}  // namespace
 
 void step_terminal_voltages() {
     CBRecord& c = CB;

@@ -64,7 +64,7 @@ TEST_F(PostprocCurveFilesTest, TitleLineColumnsInEnglishAndGerman) {
     f.points = made_points(10);
     write_series(f);
     run(ten_points_answers("1"));
-    const std::string english = lines_of(plot("01"))[5];
+    const std::string english = testsupport::text_lines(plot("01"))[5];
     ASSERT_EQ(english.size(), 90u);
     EXPECT_EQ(english.substr(0, 17), "Current diode (A)");
     EXPECT_EQ(english.substr(41, 32), NAME);
@@ -73,7 +73,7 @@ TEST_F(PostprocCurveFilesTest, TitleLineColumnsInEnglishAndGerman) {
 
     postproc::LANG = 1;
     run(ten_points_answers("8"));
-    EXPECT_EQ(lines_of(plot("08"))[5], title("Spannung Basis / Gate (V)", "UG (V)"));
+    EXPECT_EQ(testsupport::text_lines(plot("08"))[5], title("Spannung Basis / Gate (V)", "UG (V)"));
 }
 
 TEST_F(PostprocCurveFilesTest, FreeQuantityTakesLabelAndHeaderFromTheFile) {
@@ -84,7 +84,7 @@ TEST_F(PostprocCurveFilesTest, FreeQuantityTakesLabelAndHeaderFromTheFile) {
     write_series(f);
     const std::string out = run(ten_points_answers("6"));
     EXPECT_NE(out.find("  6=Current anode short (A)"), std::string::npos);
-    EXPECT_EQ(lines_of(plot("06"))[5], title("Current anode short (A)", "IAN(A)"));
+    EXPECT_EQ(testsupport::text_lines(plot("06"))[5], title("Current anode short (A)", "IAN(A)"));
 
     // A blank label and header (the simulator's unknown code): a blank menu
     // entry and a title line without header.
@@ -93,7 +93,7 @@ TEST_F(PostprocCurveFilesTest, FreeQuantityTakesLabelAndHeaderFromTheFile) {
     write_series(f);
     const std::string blank = run(ten_points_answers("6"));
     EXPECT_NE(blank.find("\n  6=" + std::string(40, ' ') + "\n"), std::string::npos);
-    EXPECT_EQ(lines_of(plot("06"))[5], title("", ""));
+    EXPECT_EQ(testsupport::text_lines(plot("06"))[5], title("", ""));
 }
 
 TEST_F(PostprocCurveFilesTest, CommaLayoutOfTenPointsWithItsTimeAxisFile) {
@@ -134,7 +134,7 @@ TEST_F(PostprocCurveFilesTest, CommaLayoutLineShapesByCount) {
         f.points = made_points(c.points);
         write_series(f);
         run(ten_points_answers("3"), ',');
-        const auto lines = lines_of(plot("03"));
+        const auto lines = testsupport::text_lines(plot("03"));
         ASSERT_EQ(lines.size(), 4 + c.value_lines);
         EXPECT_EQ(lines[0].size(), 35u);
         for (std::size_t i = 4; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].size(), 134u);
@@ -166,7 +166,7 @@ TEST_F(PostprocCurveFilesTest, ThreeDigitExponentsLoseTheLetter) {
     f.points[1][5] = -4.2E+102;
     write_series(f);
     run(ten_points_answers("5"));
-    const auto lines = lines_of(plot("05"));
+    const auto lines = testsupport::text_lines(plot("05"));
     EXPECT_EQ(lines[3].substr(0, 28), " 1.0000000-120-4.2000000+102");
 }
 
@@ -177,7 +177,7 @@ TEST_F(PostprocCurveFilesTest, CommentOneLosesItsCommasCommentTwoKeepsThem) {
     f.comment2 = "x,y";
     write_series(f);
     run(ten_points_answers("4"), ',');
-    const auto lines = lines_of(plot("04"));
+    const auto lines = testsupport::text_lines(plot("04"));
     EXPECT_EQ(lines[2], padded("a;b;;c", 72));
     EXPECT_EQ(lines[3], padded("x,y", 72));
     // The raw lines stay as read, for the comparison of the profile branch.

@@ -14,6 +14,7 @@
 #include "platform/edit_format.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
@@ -35,18 +36,6 @@ std::set<std::string> plot_files(const testsupport::TempDrive& drive) {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(drive.host(PLOT_DIR))) names.insert(e.path().filename().string());
     return names;
-}
-
-std::vector<std::string> lines_of(const std::string& bytes) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find("\r\n", start);
-        if (end == std::string::npos) end = bytes.size();
-        out.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    return out;
 }
 
 double pt_value(const std::string& pt, int record, int item) {
@@ -93,7 +82,7 @@ TEST_F(PostprocEndToEnd, CommaLayoutThenPlainLayoutLeavesOnlyTheSecondRunsFiles)
     // The time axis holds every time point of the run from the first to the last.
     std::int32_t nt = 0;
     std::memcpy(&nt, pt_.data(), 4);
-    const auto axis = lines_of(drive_.read_file("C:\\Kavro_win\\Kavro_plot\\CURVIX9T.PLT"));
+    const auto axis = testsupport::text_lines(drive_.read_file("C:\\Kavro_win\\Kavro_plot\\CURVIX9T.PLT"));
     ASSERT_GE(axis.size(), 5u);
     const std::string head = platform::format_records("(I5, ',', 1PE14.7, ',', 1PE14.7)",
                                                       {nt, pt_value(pt_, 4, 0), pt_value(pt_, nt + 3, 0)})
@@ -108,7 +97,7 @@ TEST_F(PostprocEndToEnd, CommaLayoutThenPlainLayoutLeavesOnlyTheSecondRunsFiles)
 
     // CURVIX01: every second time point from the first, with the last point of
     // the window closing the list; values and comments are the simulator's.
-    const auto curve = lines_of(drive_.read_file("C:\\Kavro_win\\Kavro_plot\\CURVIX01.PLT"));
+    const auto curve = testsupport::text_lines(drive_.read_file("C:\\Kavro_win\\Kavro_plot\\CURVIX01.PLT"));
     const int kept = (nt - 1) / 2 + 1 + ((nt - 1) % 2 != 0 ? 1 : 0);
     const int rows9 = (kept + 8) / 9 * 9;
     ASSERT_EQ(curve.size(), static_cast<std::size_t>(1 + 2 * rows9 / 9 + 3));

@@ -20,8 +20,11 @@
 #include "postproc/postproc_state.h"
 #include "postproc/profile_branch.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/file_contents.h"
 
 namespace postproc_test {
+
+using testsupport::text_lines;
 
 inline constexpr std::string_view PROFILE_FILE = "C:\\Kavro_win\\Kavro_dat\\Datpx.dat";
 inline constexpr std::string_view SURFACE_DIR = "C:\\Kavro_win\\Kavro_plot\\";
@@ -106,20 +109,6 @@ struct ProfileFile {
 
 inline std::string surface_name(std::string_view nn) {
     return std::string(SURFACE_DIR) + "SURVIX" + std::string(nn) + ".PLT";
-}
-
-inline std::vector<std::string> text_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
 }
 
 // Splits lines of 14-column numbers (plain layout) into values.

@@ -17,6 +17,7 @@
 #include "postproc/kavrop.h"
 #include "postproc/postproc_state.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/file_contents.h"
 
 namespace postproc_test {
 
@@ -74,21 +75,6 @@ struct SeriesFile {
 
 inline std::string plot_name(std::string_view nn) {
     return std::string(PLOT_DIR) + "CURVIX" + std::string(nn) + ".PLT";
-}
-
-// Splits a text file into its lines (CR LF or LF ends).
-inline std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
 }
 
 class TimeSeriesTest : public ::testing::Test {

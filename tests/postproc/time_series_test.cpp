@@ -16,7 +16,7 @@ using PostprocTimeSeriesTest = TimeSeriesTest;
 
 // The times (in units of 1.0E-6 s, rounded) of a plain-layout plot file.
 std::vector<long> plain_times(const std::string& text) {
-    const auto lines = lines_of(text);
+    const auto lines = testsupport::text_lines(text);
     const int n = std::atoi(lines.at(0).c_str());
     std::vector<long> times;
     for (std::size_t l = 1; static_cast<int>(times.size()) < n; ++l) {
@@ -123,13 +123,13 @@ TEST_F(PostprocTimeSeriesTest, PositiveStepDropsPointsTooCloseToTheLastKeptOne) 
     }
     write_series(f);
     run("\n\n1\n0\n1\n");
-    const auto lines = lines_of(plot("01"));
+    const auto lines = testsupport::text_lines(plot("01"));
     EXPECT_EQ(lines[0], "    5");
     EXPECT_EQ(lines[1].substr(0, 70), " 0.0000000E+00 1.0000000E+00 2.0000000E+00 3.0000000E+00 3.0000000E+00");
 
     // A negative step has no spacing test.
     run("\n\n1\n0\n-1\n");
-    EXPECT_EQ(lines_of(plot("01"))[0], "    6");
+    EXPECT_EQ(testsupport::text_lines(plot("01"))[0], "    6");
 }
 
 TEST_F(PostprocTimeSeriesTest, TypedWindowFindsItsFirstAndLastPoint) {
@@ -234,14 +234,14 @@ TEST_F(PostprocTimeSeriesTest, CapacityOfThePlainAndTheCommaLayout) {
     f.points = made_points(40000);
     write_series(f);
     run("\n\n1\n0\n\n");
-    auto lines = lines_of(plot("01"));
+    auto lines = testsupport::text_lines(plot("01"));
     EXPECT_EQ(lines[0], "13334");  // every third point: 1, 4, ..., 40000
     const auto times = plain_times(plot("01"));
     EXPECT_EQ(times[1], 4);
     EXPECT_EQ(times.back(), 40000);
 
     run("\n\n1\n0\n\n", ',');
-    lines = lines_of(plot("9T"));
+    lines = testsupport::text_lines(plot("9T"));
     // every second point, 1 to 39999, and the closing point 40000
     EXPECT_EQ(lines[0], "20001, 1.0000000E-06, 4.0000000E-02");
     EXPECT_EQ(lines.back(), " 3.9997000E-02, 3.9999000E-02, 4.0000000E-02,");
@@ -254,7 +254,7 @@ TEST_F(PostprocTimeSeriesTest, CommaLayoutFullStoreKeepsTheLastPointOfTheWindow)
     f.points = made_points(50000);
     write_series(f);
     run("\n\n1\n0\n\n", ',');
-    const auto lines = lines_of(plot("9T"));
+    const auto lines = testsupport::text_lines(plot("9T"));
     EXPECT_EQ(lines[0], "25000, 1.0000000E-06, 5.0000000E-02");
     const std::string& last = lines.back();
     ASSERT_EQ(last.size(), 7u * 15u);

@@ -10,22 +10,11 @@
 #include "simulator/control/msgtab.h"
 #include "simulator/control/status_texts.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
 constexpr int SCREEN = platform::SCREEN_UNIT;
-
-std::vector<std::string> lines_of(const std::string& out) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < out.size()) {
-        std::size_t end = out.find('\n', start);
-        if (end == std::string::npos) end = out.size();
-        lines.push_back(out.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 std::vector<std::string> report(int code) {
     testsupport::ConsoleCapture console;
@@ -33,7 +22,7 @@ std::vector<std::string> report(int code) {
     std::string out = console.output();
     EXPECT_FALSE(out.empty());
     EXPECT_EQ(out.back(), '\n');
-    return lines_of(out);
+    return testsupport::text_lines(out);
 }
 
 std::string padded(std::string_view text, std::size_t width) {

@@ -7,6 +7,7 @@
 #include "simulator/deck/deck_checks.h"
 #include "simulator/deck/deck_defaults.h"
 #include "tests/support/sim_state.h"
+#include "tests/support/file_contents.h"
 
 namespace checks_test {
 
@@ -33,23 +34,8 @@ PhaseResult run_phase() {
     return r;
 }
 
-std::vector<std::string> records_of(const std::string& screen) {
-    std::vector<std::string> recs;
-    std::size_t start = 0;
-    while (start < screen.size()) {
-        const std::size_t end = screen.find('\n', start);
-        if (end == std::string::npos) {
-            recs.push_back(screen.substr(start));
-            break;
-        }
-        recs.push_back(screen.substr(start, end - start));
-        start = end + 1;
-    }
-    return recs;
-}
-
 std::vector<std::string> reported_lines(const std::string& screen) {
-    const std::vector<std::string> recs = records_of(screen);
+    const std::vector<std::string> recs = testsupport::text_lines(screen);
     const std::string m35(sim::MSG(35));
     std::vector<std::string> lines;
     for (std::size_t k = 0; k + 1 < recs.size(); ++k) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_contents.h"
 #include "tests/support/temp_drive.h"
 
 namespace checks_test {
@@ -29,7 +30,6 @@ struct PhaseResult {
 PhaseResult run_phase();
 
 // The records of a text written to the screen.
-std::vector<std::string> records_of(const std::string& screen);
 
 // The condition lines of the reports in a screen text: the record after each
 // message 35, or, for a per-node report, the value record after its empty

@@ -11,7 +11,7 @@
 
 #include "tests/support/process.h"
 #include "tests/support/temp_drive.h"
-#include "tests/support/file_bytes.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "simulator/results/result_writers.h"
 #include "tests/support/sim_state.h"
 #include "tests/support/temp_drive.h"
-#include "tests/support/file_bytes.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
