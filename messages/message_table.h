@@ -24,7 +24,7 @@ struct MessageTable {
 // The simulator's table: 300 messages, 600 records.
 extern const MessageTable SIMULATOR_MESSAGES;
 
-// The post-processor's table: 69 messages, 138 records.
+// The post-processor's table: 70 messages, 140 records.
 extern const MessageTable POSTPROC_MESSAGES;
 
 }  // namespace messages

@@ -1,10 +1,11 @@
-// The post-processor's message table: 69 messages, each a German and an
+// The post-processor's message table: 70 messages, each a German and an
 // English record of 50 characters, blank-padded. The pairs are written below
 // one line per message (German first) and turned into the padded records at
 // compile time, so the table is constant data in the program image.
 //
 // Pairs 25 and 58 to 69 are the messages of the console number parser; they
-// stand at these numbers in every table that carries the parser.
+// stand at these numbers in every table that carries the parser. Message 70
+// reports a plot file that could not be written whole.
 
 #include <cstddef>
 #include <iterator>
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int MESSAGE_COUNT = 69;
+constexpr int MESSAGE_COUNT = 70;
 
 // clang-format off
 constexpr messages::MessagePair PAIRS[] = {
@@ -87,6 +88,7 @@ constexpr messages::MessagePair PAIRS[] = {
     /* 67 */ {" Keine Zahl im Exponent vom REAL-Zahl",               " No number in the exponent of REAL number"},
     /* 68 */ {" Keine Zahl in der Mantisse vom REAL-Zahl",           " No number in the mantissa of REAL number"},
     /* 69 */ {" REAL-Zahl zu gross",                                 " REAL number to big"},
+    /* 70 */ {" Fehler beim Schreiben der Ausgabedatei",             " Error during writing the output file"},
 };
 // clang-format on
 

@@ -23,7 +23,7 @@ std::string drive_c_root() {
     } else if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) {
         root = pw->pw_dir;
     } else {
-        root = "/";
+        root.clear();  // the host's root, "/" without its slash
     }
     // No doubled slash when the root is given with a trailing one; "/" itself
     // becomes "" so that "/" + rest stays a path from the host's root.
@@ -78,7 +78,10 @@ std::string on_drive(const std::string& rest) {
         std::size_t next = rest.find('/', pos);
         if (next == std::string::npos) next = rest.size();
         const std::string part = rest.substr(pos, next - pos);
-        if (!part.empty()) path += "/" + entry_ignoring_case(path, part);
+        if (!part.empty()) {
+            const std::string entry = entry_ignoring_case(path, part);
+            path.append(1, '/').append(entry);
+        }
         pos = next + 1;
     }
     if (!rest.empty() && rest.back() == '/') path += '/';

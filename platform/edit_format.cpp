@@ -512,11 +512,11 @@ void put_exp(std::string& rec, double v, int w, int d, int k, char letter) {
     int exponent = 0;
     if (k > 0) {
         intpart = digits.substr(0, static_cast<std::size_t>(k));
-        rest = "." + digits.substr(static_cast<std::size_t>(k));
+        rest.assign(1, '.').append(digits, static_cast<std::size_t>(k));
         exponent = ax == 0.0 ? 0 : x - k + 1;
     } else {
         intpart = "0";
-        rest = "." + std::string(static_cast<std::size_t>(-k), '0') + digits;
+        rest.assign(1, '.').append(static_cast<std::size_t>(-k), '0').append(digits);
         exponent = ax == 0.0 ? 0 : x + 1 - k;
     }
     int mag = std::abs(exponent);

@@ -487,6 +487,19 @@ void flush_unit(int unit) {
     if (UnitRecord* u = find_unit(unit)) flush_writes(*u);
 }
 
+int sync_unit(int unit) {
+    if (is_console(unit)) return iostat::INCOMPATIBLE_ACCESS;
+    UnitRecord* u = find_unit(unit);
+    if (u == nullptr) return iostat::NOT_CONNECTED;
+    if (int status = flush_writes(*u); status != iostat::OK) return status;
+    while (::fsync(u->fd) != 0) {
+        // A file that cannot be synced (a pipe, a terminal) has nothing to bring to a disk.
+        if (errno == EINVAL || errno == EROFS) break;
+        if (errno != EINTR) return iostat::from_errno(errno);
+    }
+    return iostat::OK;
+}
+
 void redirect_console(std::istream* in, std::ostream* out) {
     screen().flush();
     g_keyboard = in;

@@ -88,6 +88,8 @@ int read_direct(int unit, int rec, void* data, std::size_t bytes);
 
 // Flushes buffered output of a unit (files and screen).
 void flush_unit(int unit);
+// Flushes a file unit and brings its data to the disk; the I/O status.
+int sync_unit(int unit);
 
 }  // namespace platform
 

@@ -63,9 +63,9 @@ std::array<FText<HEDPT_LENGTH>, 10> initial_headers() {
 
 // The title, comment 1 and comment 2 lines, common to every layout.
 void write_title_and_comments(std::string_view title) {
-    platform::write_fmt(IUPLT, "(A90)", {title});
-    platform::write_fmt(IUPLT, "(A72)", {std::string_view(COM1).substr(0, 72)});
-    platform::write_fmt(IUPLT, "(A72)", {std::string_view(COM2).substr(0, 72)});
+    plot_write("(A90)", {title});
+    plot_write("(A72)", {std::string_view(COM1).substr(0, 72)});
+    plot_write("(A72)", {std::string_view(COM2).substr(0, 72)});
 }
 
 // Plain layout: nine values per line, `count` values from column c of WORK,
@@ -78,7 +78,7 @@ void write_plain_block(int column, int count, int padded_count) {
         for (int r = first; r < first + VALUES_PER_LINE && r <= padded_count; ++r) {
             items.emplace_back(r <= count ? WORK(r, column) : 0.0);
         }
-        platform::write_fmt(IUPLT, "(9(1PE14.7))", items);
+        plot_write("(9(1PE14.7))", items);
     }
 }
 
@@ -90,7 +90,7 @@ void write_comma_block(int column, int count) {
     for (int first = 1; first <= count; first += VALUES_PER_LINE) {
         items.clear();
         for (int r = first; r < first + VALUES_PER_LINE && r <= count; ++r) items.emplace_back(WORK(r, column));
-        platform::write_fmt(IUPLT, "(8(1PE14.7, ','), 1PE14.7)", items);
+        plot_write("(8(1PE14.7, ','), 1PE14.7)", items);
     }
 }
 
@@ -119,20 +119,23 @@ std::string plot_title_line(std::string_view label, std::string_view input_name,
 void write_curve_file(int q, int NTT, int NTT9, bool first) {
     const std::string name = plot_file_name(CURVE_STEM, q);
     if (first) write_msg(38);
-    write_line(" " + name);
+    // The name joins the list of the files written unless its writing fails;
+    // a file that cannot be opened or is left out keeps its name in the list.
+    const std::string name_line = " " + name;
 
-    const int status = open_plot_file(name);
+    const int status = open_plot_output(name);
     if (status != 0) {
+        write_line(name_line);
         write_file_fault(39, name, status);
         return;
     }
 
     if (DELIM != ',') {
-        platform::write_fmt(IUPLT, "(I5)", {NTT});
+        plot_write("(I5)", {NTT});
         write_plain_block(1, NTT, NTT9);
         write_plain_block(q + 1, NTT, NTT9);
         write_title_and_comments(curve_title(q));
-        platform::close_unit(IUPLT);
+        if (close_plot_output(name)) write_line(name_line);
         return;
     }
 
@@ -145,26 +148,26 @@ void write_curve_file(int q, int NTT, int NTT9, bool first) {
     // A quantity that the run never moved from zero is left out of the comma layout.
     if (std::fabs(ymin) < EPSZER && std::fabs(ymax) < EPSZER) {
         platform::close_unit(IUPLT, true);
+        write_line(name_line);
         return;
     }
-    platform::write_fmt(IUPLT, "(I5, ',', 1PE14.7, ',', 1PE14.7)", {NTT, ymin, ymax});
+    plot_write("(I5, ',', 1PE14.7, ',', 1PE14.7)", {NTT, ymin, ymax});
     write_title_and_comments(curve_title(q));
     write_comma_block(q + 1, NTT);
-    platform::close_unit(IUPLT);
+    if (close_plot_output(name)) write_line(name_line);
 }
 
 bool write_time_axis_file(int NTT) {
     const std::string name = plot_file_name(CURVE_STEM, AXIS_9T);
-    const int status = open_plot_file(name);
+    const int status = open_plot_output(name);
     if (status != 0) {
         write_file_fault(39, name, status);
         return false;
     }
-    platform::write_fmt(IUPLT, "(I5, ',', 1PE14.7, ',', 1PE14.7)", {NTT, WORK(1, 1), WORK(NTT, 1)});
+    plot_write("(I5, ',', 1PE14.7, ',', 1PE14.7)", {NTT, WORK(1, 1), WORK(NTT, 1)});
     write_title_and_comments(curve_title(CURVE_TIME_AXIS));
     write_comma_block(1, NTT);
-    platform::close_unit(IUPLT);
-    return true;
+    return close_plot_output(name);
 }
 
 void write_curve_files(int NTT, int NTT9) {

@@ -37,10 +37,11 @@ std::string plot_title_line(std::string_view label, std::string_view input_name,
 // in the layout DELIM; `first` when q is the first quantity of the list
 // (message 38 precedes its name). A file that cannot be opened is reported and
 // skipped; in the comma layout a quantity that is zero throughout gets no file.
+// A file whose writing fails is deleted and reported in place of its name.
 void write_curve_file(int q, int NTT, int NTT9, bool first);
 
 // Writes the time-axis file CURVIX9T.PLT (comma layout). Returns false when
-// the file cannot be opened (reported).
+// the file cannot be opened or written whole (reported; no file is left).
 bool write_time_axis_file(int NTT);
 
 // The writing stage of the time-series branch: the file of every quantity of

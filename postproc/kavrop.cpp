@@ -39,6 +39,7 @@ void reset_state() {
     WORK.cells.fill(0.0);
     ZMESH.fill(false);
     MESH_FILES.fill(0);
+    FAILED = false;
 }
 
 // ---- Console ---------------------------------------------------------------
@@ -49,11 +50,14 @@ void write_blank() { screen(" "); }
 
 void write_msg(int k) { screen(MSGT(k)); }
 
-void write_status_line(int status) { platform::write_fmt(platform::SCREEN_UNIT, "(' IOSTAT=', I4)", {status}); }
+void write_status_line(int status) {
+    FAILED = true;
+    platform::write_fmt(platform::SCREEN_UNIT, "(' IOSTAT=', I4)", {status});
+}
 
 void write_file_fault(int k, std::string_view name) {
     write_msg(k);
-    screen(" " + std::string(name));
+    screen(std::string(1, ' ').append(name));
 }
 
 void write_file_fault(int k, std::string_view name, int status) {
@@ -124,7 +128,7 @@ void program_end() {
     write_blank();
     write_msg(MSG_END);
     wait_enter();
-    platform::stop_program(0);
+    platform::stop_program(FAILED ? 1 : 0);
 }
 
 // ---- Plot files --------------------------------------------------------------
@@ -177,7 +181,7 @@ void KAVROP() {
         write_msg(4);
         write_msg(5);
         wait_enter();
-        platform::stop_program(0);
+        platform::stop_program(1);
     }
 
     clear_plot_directory();

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "messages/message_table.h"
+#include "platform/edit_format.h"
 #include "postproc/kavrop.h"
 
 namespace postproc {
@@ -80,6 +82,11 @@ inline std::array<bool, 33> ZMESH{};
 // [1] intermediate, [2] metal. Zero at program start.
 inline std::array<int, 3> MESH_FILES{};
 
+// Set by every fault that costs the user a result (a file fault report, a
+// profile file refused by its checks, a plot file that could not be written):
+// the program then ends with exit status 1 instead of 0.
+inline bool FAILED = false;
+
 // Puts every value above into its program-start state (the start-up does this;
 // tests call it before each run of KAVROP in the same process).
 void reset_state();
@@ -104,7 +111,8 @@ void write_msg(int k);
 void write_file_fault(int k, std::string_view name, int status);
 // The same without the status line (faults that have no status code).
 void write_file_fault(int k, std::string_view name);
-// The status line alone: " IOSTAT=" and the status in four columns.
+// The status line alone: " IOSTAT=" and the status in four columns. Every
+// report that carries a status line is a fault: it sets FAILED.
 void write_status_line(int status);
 
 // One console line (line ends removed). When the console input has ended the
@@ -133,7 +141,7 @@ int read_menu_selection(int menu_size, std::string_view wrong_text, int special 
 void wait_enter();
 
 // The end of the program: a blank line, message 57, wait for ENTER, stop with
-// status 0 (throws platform::ProgramStop).
+// status 0, or 1 when FAILED (throws platform::ProgramStop).
 [[noreturn]] void program_end();
 
 // ---- Plot files ----------------------------------------------------------
@@ -152,6 +160,26 @@ std::string plot_file_name(std::string_view stem, int nn);
 // Opens a plot file on IUPLT for formatted sequential writing (created when
 // missing); returns the status of the file facility.
 int open_plot_file(std::string_view name);
+
+// Writing a plot file through these keeps the first failed write or close:
+//   open_plot_output   opens the file on IUPLT (open_plot_file) and returns
+//                      the status; a failed open is reported by the caller;
+//   plot_write         writes records, nothing more once a write has failed;
+//   close_plot_output  closes the file; after a failed write or close the
+//                      file is deleted, message 70, one blank and the name,
+//                      and the status line with its text are written, FAILED
+//                      is set and false returned (true: the file is whole).
+int open_plot_output(std::string_view name);
+void plot_write(std::string_view format, std::span<const platform::FmtItem> items);
+void plot_write(std::string_view format, std::initializer_list<platform::FmtItem> items);
+bool close_plot_output(std::string_view name);
+
+// The text of a status code of the file layer, as the simulator's status
+// texts give it on one line ("" for a code without a text).
+std::string_view status_text(int status);
+// " IOSTAT=", the status in four columns, a blank and its text (the text left
+// out when the code has none); sets FAILED.
+void write_status_text_line(int status);
 
 // Clears the plot directory: each of the 45 plot-file names in turn is opened
 // on IUPLT and closed with deletion; failures are ignored.

@@ -178,6 +178,7 @@ StageEnd profile_setup() {
 
     if (PX.NT == 0 || PX.NX == 0) {
         write_msg(43);
+        FAILED = true;
         return StageEnd::Branch;
     }
 

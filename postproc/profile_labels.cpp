@@ -3,6 +3,7 @@
 namespace postproc {
 
 // Blank-padded to full width so that every label and header is read whole.
+// The lifetimes (27, 28) are formed in microseconds, and labelled so.
 const char LABPX[2 * PROFILE_ENTRIES][LABPX_LENGTH + 1] = {
     "Rekombinationszentren (cm**-3)          ", "Recombination centre (cm**-3)           ",
     "Elektronenrekombination (cm**-3/s)      ", "Electron recombination (cm**-3/s)       ",
@@ -30,8 +31,8 @@ const char LABPX[2 * PROFILE_ENTRIES][LABPX_LENGTH + 1] = {
     "Quasi-Ferminiveau EFP-EV (V)            ", "QUASI Fermi level EFP-EV (V)            ",
     "Electronenbeweglichkeit (cm**2/Vs)      ", "Electron mobility (cm**2/Vs)            ",
     "Loecherbeweglichkeit (cm**2/Vs)         ", "Hole mobility (cm**2/Vs)                ",
-    "Ladungstraegerlebensdauer Elektronen (s)", "Carrier life time electrons (s)         ",
-    "Ladungstraegerlebensdauer Loecher (s)   ", "Carrier life time holes (s)             ",
+    "Ladungstraegerlebensdauer Elektr. (us)  ", "Carrier life time electrons (us)        ",
+    "Ladungstraegerlebensdauer Loecher (us)  ", "Carrier life time holes (us)            ",
     "Leitfaehigkeit der Elektronen (1/Ohm cm)", "Conductivity of electrons (1/Ohm cm)    ",
     "Leitfaehigkeit der Loecher (1/Ohm cm)   ", "Conductivity of holes (1/Ohm cm)        ",
     "Widerst. Elektronen und Loecher (Ohm cm)", "Resist. of electrons and holes(Ohm cm)  ",
@@ -49,7 +50,7 @@ const char HEDPX[PROFILE_ENTRIES][HEDPX_LENGTH + 1] = {
     "JP (A/cm**2)      ", "JN E (A/cm**2)    ", "JP E (A/cm**2)    ", "JN DIF(A/cm**2)   ",
     "JP DIF(A/cm**2)   ", "JDI (A/cm**2)     ", "T-T0 (K)          ", "AEJ (W/cm**-3)    ",
     "T-T0 (K)          ", "T-T0 (K)          ", "EC-EFN (V)        ", "EFP-EV (V)        ",
-    "MUN (cm**2/Vs)    ", "MUP (cm**2/Vs)    ", "TAUN (s)          ", "TAUP (s)          ",
+    "MUN (cm**2/Vs)    ", "MUP (cm**2/Vs)    ", "TAUN (us)         ", "TAUP (us)         ",
     "E*MUN*N (1/Ohm cm)", "E*MUP*P (1/Ohm cm)", "1/(SN+SP) (Ohm cm)", "Jdispl (A/cm**2)  ",
     "t (s)             ", "X main mesh  (cm) ", "X interm.mesh(cm) ", "X metal mesh (cm) ",
 };

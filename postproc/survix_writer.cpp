@@ -36,19 +36,21 @@ void write_values(std::string_view format, const ProfileArray& a, int n) {
     std::vector<platform::FmtItem> items;
     items.reserve(static_cast<std::size_t>(n));
     for (int i = 1; i <= n; ++i) items.emplace_back(a(i));
-    platform::write_fmt(IUPLT, format, std::span<const platform::FmtItem>(items));
+    plot_write(format, std::span<const platform::FmtItem>(items));
 }
 
 void write_title_and_comments(int entry) {
-    platform::write_fmt(IUPLT, "(A90)", {profile_title(entry)});
-    platform::write_fmt(IUPLT, "(A72)", {std::string_view(COM1).substr(0, 72)});
-    platform::write_fmt(IUPLT, "(A72)", {std::string_view(COM2).substr(0, 72)});
+    plot_write("(A90)", {profile_title(entry)});
+    plot_write("(A72)", {std::string_view(COM1).substr(0, 72)});
+    plot_write("(A72)", {std::string_view(COM2).substr(0, 72)});
 }
 
-// Opens a plot file; a fault is reported and the file left out.
-bool open_or_report(const std::string& name) {
-    const int ios = open_plot_file(name);
+// Opens a plot file; a fault is reported (after `name_line`, when given) and
+// the file left out.
+bool open_or_report(const std::string& name, const std::string& name_line = {}) {
+    const int ios = open_plot_output(name);
     if (ios != 0) {
+        if (!name_line.empty()) write_line(name_line);
         write_file_fault(39, name, ios);
         return false;
     }
@@ -58,10 +60,10 @@ bool open_or_report(const std::string& name) {
 void write_axis(int entry, const ProfileArray& a, int n) {
     const std::string name = plot_file_name(SURFACE_STEM, entry);
     if (!open_or_report(name)) return;
-    platform::write_fmt(IUPLT, "(I4, ',', 1PE14.7, ',', 1PE14.7)", {n, a(1), a(n)});
+    plot_write("(I4, ',', 1PE14.7, ',', 1PE14.7)", {n, a(1), a(n)});
     write_title_and_comments(entry);
     write_values(VALUES_COMMA, a, n);
-    platform::close_unit(IUPLT, false);
+    close_plot_output(name);
 }
 
 }  // namespace
@@ -79,8 +81,10 @@ void write_profile_plot(int q, bool first) {
     const ProfileState& s = PX;
     const std::string name = plot_file_name(SURFACE_STEM, q);
     if (first) write_msg(38);
-    write_line(" " + name);
-    if (!open_or_report(name)) return;
+    // The name joins the list of the files written unless its writing fails;
+    // a file that cannot be opened or is left out keeps its name in the list.
+    const std::string name_line = " " + name;
+    if (!open_or_report(name, name_line)) return;
 
     const Mesh mesh = mesh_of(q);
     const int nxp = mesh == INTERMEDIATE ? s.NXZ : s.NXH;
@@ -89,12 +93,12 @@ void write_profile_plot(int q, bool first) {
     if (DELIM != ',') {
         const ProfileArray& x = mesh == INTERMEDIATE ? s.XZT : mesh == METAL ? s.XMET : s.XHT;
         const int nx9 = mesh == INTERMEDIATE ? s.NXZ9 : s.NXH9;
-        platform::write_fmt(IUPLT, "(2I4)", {nxp, s.NTT});
+        plot_write("(2I4)", {nxp, s.NTT});
         write_values(VALUES_PLAIN, x, nx9);
         write_values(VALUES_PLAIN, s.T2, s.NTT9);
         write_values(VALUES_PLAIN, s.ZVAL, mesh == INTERMEDIATE ? s.NZZ9 : s.NZH9);
         write_title_and_comments(q);
-        platform::close_unit(IUPLT, false);
+        if (close_plot_output(name)) write_line(name_line);
         return;
     }
 
@@ -107,14 +111,18 @@ void write_profile_plot(int q, bool first) {
     // A quantity that is zero everywhere is not worth a plot.
     if (std::fabs(zmin) < EPSZER && std::fabs(zmax) < EPSZER) {
         platform::close_unit(IUPLT, true);
+        write_line(name_line);
         return;
     }
-    ++MESH_FILES[mesh];
     const std::string code(1, MESH_CODE[mesh]);
-    platform::write_fmt(IUPLT, "(A1, ',', I4, ',', I4, ',', 1PE14.7, ',', 1PE14.7)", {code, nxp, s.NTT, zmin, zmax});
+    plot_write("(A1, ',', I4, ',', I4, ',', 1PE14.7, ',', 1PE14.7)", {code, nxp, s.NTT, zmin, zmax});
     write_title_and_comments(q);
     write_values(VALUES_COMMA, s.ZVAL, nz);
-    platform::close_unit(IUPLT, false);
+    // Only a data file that was written whole asks for the axis of its mesh.
+    if (close_plot_output(name)) {
+        ++MESH_FILES[mesh];
+        write_line(name_line);
+    }
 }
 
 void write_profile_axes() {

@@ -1,14 +1,47 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, on Debian, when it is missing.
+# When another install holds the package manager's locks (the dpkg frontend
+# lock, the lock of the package lists), it waits for them, up to ten minutes,
+# instead of failing.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev zlib1g-dev)
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev zlib1g-dev libcairo2-dev hp2xx openjdk-17-jdk-headless libsdl2-dev fonts-liberation2 libfreetype-dev xvfb xdotool x11-apps netpbm libglu1-mesa-dev libgl1-mesa-dri)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if ((${#missing[@]})); then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+((${#missing[@]})) || exit 0
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+lock_wait=600
+deadline=$((SECONDS + lock_wait))
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+
+# apt-get with its arguments. apt-get itself waits for the dpkg frontend lock
+# (DPkg::Lock::Timeout) but not for every lock (apt-get update fails at once
+# on the lock of the package lists): a failure that names a lock is tried
+# again every few seconds until the deadline.
+apt_get() {
+  local status left
+  while :; do
+    left=$((deadline - SECONDS))
+    ((left > 0)) || left=0
+    status=0
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
+      apt-get -o DPkg::Lock::Timeout="$left" "$@" 2>&1 | tee "$log" || status=$?
+    ((status != 0)) || return 0
+    if ! grep -qE "Could not get lock|Unable to lock|Unable to acquire the dpkg frontend lock|is another process using it" "$log"; then
+      return "$status"
+    fi
+    if ((SECONDS >= deadline)); then
+      echo "install-deps: the package manager stayed locked by another process for ${lock_wait} s" >&2
+      return "$status"
+    fi
+    echo "install-deps: the package manager is busy with another install; waiting" >&2
+    sleep 5
+  done
+}
+
+apt_get update -q
+apt_get install -y -q --no-install-recommends "${missing[@]}"

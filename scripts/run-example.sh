@@ -1,15 +1,44 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the simulator on the example deck
-# in a drive C of its own inside the checkout (run/drive-c).
+# Installs what is missing, builds, runs the simulator on the example deck in a
+# drive C of its own inside the checkout (run/drive-c), and then the
+# post-processor on its results with a fixed set of answers: plain layout,
+# the whole time window, every time-series quantity, the first-look set of
+# profile quantities (88), every point, position and picture.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/install-deps.sh"
 bash "$here/scripts/build.sh" "$here/build-release" -DCMAKE_BUILD_TYPE=Release -DKAVRO_TESTS=OFF
 drive="$here/run/drive-c"
-mkdir -p "$drive/Kavro_win/Kavro_dat" "$drive/Kavro_win/Kavro_plot"
-cp "$here/examples/Kavro-input.dat" "$drive/Kavro_win/Kavro-input.dat"
+win="$drive/Kavro_win"
+mkdir -p "$win/Kavro_dat" "$win/Kavro_plot"
+cp "$here/examples/Kavro-input.dat" "$win/Kavro-input.dat"
+# Result files of an earlier example run go: if this run fails before it
+# writes its own, the post-processor must not take the old ones for them.
+rm -f "$win/Kavro_dat/Datpt.dat" "$win/Kavro_dat/Datpx.dat"
 cd "$drive"
+export KAVRO_DRIVE_C="$drive"
+
 status=0
-KAVRO_DRIVE_C="$drive" "$here/build-release/simulator/kavro77" || status=$?
-echo "kavro77 exit status: $status; protocol: $drive/Kavro_win/Kavro-output.dat"
-exit "$status"
+# ENTER for the simulator's closing prompt.
+printf '\n' | "$here/build-release/simulator/kavro77" || status=$?
+echo
+echo "kavro77 exit status: $status"
+echo "  protocol:     $win/Kavro-output.dat"
+echo "  result files: $win/Kavro_dat/ (Datpt.dat time series, Datpx.dat space profiles, Datrst.dat restart image)"
+
+if [ ! -f "$win/Kavro_dat/Datpt.dat" ] && [ ! -f "$win/Kavro_dat/Datpx.dat" ]; then
+  echo "No result files: the post-processor is not run."
+  exit "$((status != 0 ? status : 1))"
+fi
+
+# Delimiter (ENTER: plain), T-ANF and T-END (ENTER: defaults), time-series
+# quantities (77: all), thinning (ENTER), profile quantities (88), steps in
+# X and in time (ENTER), ENTER at the end.
+post_status=0
+printf '\n\n\n77\n\n88\n\n\n\n' | "$here/build-release/postproc/kavrop77" || post_status=$?
+echo
+echo "kavrop77 exit status: $post_status"
+echo "  plot files:   $win/Kavro_plot/"
+(cd "$win/Kavro_plot" && ls -1 -- *.PLT 2>/dev/null | sed 's/^/    /') || true
+if ((status != 0)); then exit "$status"; fi
+exit "$post_status"

@@ -1,50 +1,96 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang under the sanitizers (build-sanitize) and runs
-# the deck fuzzer for about a minute on a corpus seeded from examples/*.dat,
-# then the result-file fuzzer of the post-processor for 30 s on a corpus seeded
-# from the result files of a simulator run on the example deck.
-# Exits non-zero when a fuzzer finds a crash, a hang or a sanitizer report.
+# Builds the fuzz targets with clang under the sanitizers (build-sanitize) and
+# runs each of them for a short while; all together take about five minutes.
+#
+#   bash scripts/run-fuzz.sh            the short CI durations below
+#   bash scripts/run-fuzz.sh SECONDS    every target for SECONDS (longer runs)
+#   bash scripts/run-fuzz.sh SECONDS fuzz_raster ...   only the named targets
+#
+# Exits non-zero when a fuzzer finds a crash, a hang or a sanitizer report;
+# what it found is kept in build-sanitize/artifacts/.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$here/build-sanitize"
-seconds="${KAVRO_FUZZ_SECONDS:-60}"
-result_seconds="${KAVRO_FUZZ_RESULT_SECONDS:-30}"
+override="${1:-}"
+shift || true
 jobs="$(nproc 2>/dev/null || echo 2)"
+
+# Seconds of each target in CI: the readers of outside files get the most.
+declare -A budget=(
+  [fuzz_deck]=45 [fuzz_result_files]=40 [fuzz_restart_image]=45
+  [fuzz_core_text]=25 [fuzz_library_calls]=45 [fuzz_bitmapfile]=40 [fuzz_raster]=45
+)
+order=(fuzz_deck fuzz_result_files fuzz_restart_image fuzz_core_text fuzz_library_calls fuzz_bitmapfile fuzz_raster)
+if (($#)); then order=("$@"); fi
 
 # The sanitizer build of the tests is the fuzz build: configured the same way,
 # the targets it has built already are not built again.
 source "$here/scripts/sanitize-args.sh"
 CC=clang CXX=clang++ cmake -S "$here" -B "$dir" -G Ninja "${KAVRO_SANITIZE_ARGS[@]}" >/dev/null
-cmake --build "$dir" --target fuzz_deck fuzz_result_files kavro77 -j "$jobs"
+cmake --build "$dir" --target "${order[@]}" kavro77 -j "$jobs"
 
-corpus="$dir/corpus/deck"
 artifacts="$dir/artifacts/"
-mkdir -p "$corpus" "$artifacts"
-cp "$here"/examples/*.dat "$corpus/"
-
+mkdir -p "$artifacts"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-"$dir/fuzz/fuzz_deck" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$artifacts" -print_final_stats=1 "$corpus"
 
-# Seeds of the result-file fuzzer: the simulator's files of the example deck,
-# packed as the target takes them (flags, mesh step, picture step, the length
-# of the time-series file in 4 bytes little-endian, then both files), once in
-# the plain layout with the default steps and once in the comma layout with
-# every 3rd position and every 2nd picture.
-corpus="$dir/corpus/results"
-drive="$dir/seed-drive"
-rm -rf "$drive"
-mkdir -p "$corpus" "$drive/Kavro_win/Kavro_dat" "$drive/Kavro_win/Kavro_plot"
-cp "$here/examples/Kavro-input.dat" "$drive/Kavro_win/Kavro-input.dat"
-(cd "$drive" && KAVRO_DRIVE_C="$drive" "$dir/simulator/kavro77" </dev/null >/dev/null)
-series="$drive/Kavro_win/Kavro_dat/Datpt.dat"
-profiles="$drive/Kavro_win/Kavro_dat/Datpx.dat"
-n="$(stat -c %s "$series")"
+# A simulator run on the example deck in a drive of its own; prints the drive.
+example_run() {
+  local drive="$dir/seed-drive"
+  rm -rf "$drive"
+  mkdir -p "$drive/Kavro_win/Kavro_dat" "$drive/Kavro_win/Kavro_plot"
+  cp "$here/examples/Kavro-input.dat" "$drive/Kavro_win/Kavro-input.dat"
+  (cd "$drive" && KAVRO_DRIVE_C="$drive" "$dir/simulator/kavro77" </dev/null >/dev/null)
+  echo "$drive"
+}
+
 le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
-{ printf '\x00\x00\x00'; printf "$(le32 "$n")"; cat "$series" "$profiles"; } >"$corpus/example-plain"
-{ printf '\x03\x03\x02'; printf "$(le32 "$n")"; cat "$series" "$profiles"; } >"$corpus/example-comma"
-rm -rf "$drive"
 
-"$dir/fuzz/fuzz_result_files" -max_total_time="$result_seconds" -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$artifacts" -print_final_stats=1 "$corpus"
+# Fills the corpus directory of a target with its seeds.
+seed() {
+  local target="$1" corpus="$2" drive
+  case "$target" in
+    fuzz_deck) cp "$here"/examples/*.dat "$corpus/" ;;
+    fuzz_result_files)
+      # The simulator's files of the example deck, packed as the target takes
+      # them (flags, mesh step, picture step, the length of the time-series
+      # file in 4 bytes little-endian, then both files), once in the plain
+      # layout with the default steps and once in the comma layout with every
+      # 3rd position and every 2nd picture.
+      drive="$(example_run)"
+      local series="$drive/Kavro_win/Kavro_dat/Datpt.dat" profiles="$drive/Kavro_win/Kavro_dat/Datpx.dat"
+      local n
+      n="$(stat -c %s "$series")"
+      { printf '\x00\x00\x00'; printf "$(le32 "$n")"; cat "$series" "$profiles"; } >"$corpus/example-plain"
+      { printf '\x03\x03\x02'; printf "$(le32 "$n")"; cat "$series" "$profiles"; } >"$corpus/example-comma"
+      rm -rf "$drive" ;;
+    fuzz_restart_image)
+      drive="$(example_run)"
+      cp "$drive/Kavro_win/Kavro_dat/Datrst.dat" "$corpus/example-image"
+      rm -rf "$drive" ;;
+    fuzz_bitmapfile) cp "$here"/fuzz/seeds/bitmapfile/* "$corpus/" ;;
+    *) ;;  # these targets build their inputs from nothing
+  esac
+}
+
+# Extra options of a target: the restart image is larger than libFuzzer's
+# default input limit, and every other input is small.
+options() {
+  case "$1" in
+    fuzz_restart_image) echo "-max_len=1760000 -timeout=30" ;;
+    fuzz_deck | fuzz_result_files) echo "-timeout=10" ;;
+    fuzz_raster | fuzz_bitmapfile) echo "-max_len=4096 -timeout=10" ;;
+    *) echo "-max_len=1024 -timeout=10" ;;
+  esac
+}
+
+for target in "${order[@]}"; do
+  seconds="${override:-${budget[$target]:-30}}"
+  corpus="$dir/corpus/${target#fuzz_}"
+  mkdir -p "$corpus"
+  seed "$target" "$corpus"
+  echo "== $target for $seconds s"
+  # shellcheck disable=SC2046
+  "$dir/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 $(options "$target") \
+    -artifact_prefix="$artifacts" -print_final_stats=1 "$corpus"
+done

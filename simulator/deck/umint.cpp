@@ -33,7 +33,7 @@ void UMINT(const char* DLINE, std::int32_t& IVAL, const int& IPOS, const int& IL
                 } else {
                     // The English record of this message has no leading
                     // blank of its own; the line gets one like the others.
-                    report(" " + std::string(MSG(113)));
+                    report(std::string(" ").append(MSG(113)));
                 }
             }
             sign_seen = true;

@@ -119,6 +119,11 @@ void TRPJAC(const int& K) {
     clear_node(k);
     const double n = CB.N(k), p = CB.P(k);
 
+    // Fully ionised dopants: the whole doping is charge, independent of N and P.
+    if (CB.MODELL == 1) {
+        CB.NDP(k) = CB.ND(k);
+        CB.NAN_(k) = CB.NA(k);
+    }
     if (CB.MODELL == 0) {
         if (CB.ND(k) > 0.0) {
             // leaving the ionised state: hole emission and electron capture
@@ -201,7 +206,14 @@ void TRPUPD() {
     const int nmax = CB.NMAX;
     for (int k = 1; k <= nmax; ++k) clear_node(k);
     CB.I = nmax + 1;
-    if (CB.MODELL == 1) return;
+    if (CB.MODELL == 1) {
+        // Fully ionised dopants, no centre kinetics: the doping stays whole charge.
+        for (int k = 1; k <= nmax; ++k) {
+            CB.NDP(k) = CB.ND(k);
+            CB.NAN_(k) = CB.NA(k);
+        }
+        return;
+    }
 
     const StepCoefficients t{CB.BDF0 / CB.MEGA, CB.BDF1 / CB.MEGA, CB.BDF2 / CB.MEGA};
 

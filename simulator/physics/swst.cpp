@@ -130,9 +130,16 @@ void attempt_step(LoopState& s) {
     CBRecord& c = CB;
     for (;;) {
         c.T = s.told + c.H;
+        // A step too small to move the time on would be taken over and over.
+        if (!(c.T > s.told)) transient_no_convergence();
         UPDATE();
         if (!c.ZKURZ) trace_line();
-        if (c.CONVGD) return;
+        if (c.CONVGD) {
+            // The raise to the smallest step was for this step only: the next
+            // one has its error control and its pass limit again.
+            c.DTCLMP = false;
+            return;
+        }
         if (c.H <= c.DTMIN) transient_no_convergence();
         c.H = (c.HALF * c.H <= c.DTMIN) ? c.DTMIN : c.HALF * c.H;
         c.HITOUT = false;

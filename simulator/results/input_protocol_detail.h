@@ -21,7 +21,7 @@ inline void put(std::string_view format, std::initializer_list<platform::FmtItem
 inline void put(std::string_view text) { platform::write_record(CB.IUPROT, text); }
 
 // The underline of a heading of n characters: a blank and dashes.
-inline std::string underline(std::size_t n) { return n == 0 ? std::string() : " " + std::string(n - 1, '-'); }
+inline std::string underline(std::size_t n) { return n == 0 ? std::string() : std::string(" ").append(n - 1, '-'); }
 
 // The text filled with blanks to n characters.
 inline std::string padded(std::string text, std::size_t n) {

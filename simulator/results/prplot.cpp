@@ -150,7 +150,7 @@ void report_read_failure(int ios) {
     set_error_unit();
     std::string name = platform::unit_name(CB.IUPT);
     name.resize(40, ' ');
-    platform::write_record(CB.IUERR, " " + std::string(MSGT(159)) + name);
+    platform::write_record(CB.IUERR, std::string(" ").append(MSGT(159)).append(name));
     platform::write_fmt(CB.IUERR, "(' IOSTAT=', I4)", {ios});
     IOSMSG(ios, CB.IUERR);
 }

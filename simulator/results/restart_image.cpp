@@ -1,8 +1,11 @@
 // The restart image "Datrst.dat": a plain copy of CB in records of LREC
 // doubles. Record 1 holds the flag that says which of the two image positions
-// is valid; it is written last, so an interrupted save leaves the previous
-// image readable.
+// is valid. A save writes the other position, brings it to the disk and only
+// then switches record 1, so an interrupted save leaves the previous image
+// readable. An image is checked before any of it replaces CB.
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -62,52 +65,248 @@ std::int32_t image_int(const std::vector<unsigned char>& tail, std::size_t field
     return v;
 }
 
-// An image that does not fit this program and this run ends the run before
-// any of it is used: its mesh must fit the arrays and match the profile file
-// (whose pictures the run continues), its unit numbers and record length must
-// be the program's own, and its file counters must not be negative.
-void check_image(const std::vector<unsigned char>& tail, bool dialog) {
-    const std::int32_t nmax = image_int(tail, offsetof(CBRecord, NMAX));
-    std::string fault;
-    char buf[96];
-    if (nmax < 4 || nmax > NODES - 1) {
-        std::snprintf(buf, sizeof buf, " restart image not valid: NMAX=%6d outside 4..%d", nmax, NODES - 1);
-        fault = buf;
-    } else if (nmax != STARTUP.NX) {
-        std::snprintf(buf, sizeof buf, " restart image not valid: NMAX=%6d, profile file NMAX=%6d", nmax,
-                      STARTUP.NX);
-        fault = buf;
-    }
-    const struct {
-        const char* name;
-        std::size_t offset;
-        std::int32_t expected;
-    } fixed[] = {
-        {"IUKEY", offsetof(CBRecord, IUKEY), CB.IUKEY},  {"IUSCR", offsetof(CBRecord, IUSCR), CB.IUSCR},
-        {"IUPROT", offsetof(CBRecord, IUPROT), CB.IUPROT}, {"IUDECK", offsetof(CBRecord, IUDECK), CB.IUDECK},
-        {"IUPT", offsetof(CBRecord, IUPT), CB.IUPT},      {"IUPX", offsetof(CBRecord, IUPX), CB.IUPX},
-        {"IURST", offsetof(CBRecord, IURST), CB.IURST},   {"LREC", offsetof(CBRecord, LREC), CB.LREC},
-    };
-    for (const auto& f : fixed) {
-        const std::int32_t v = image_int(tail, f.offset);
-        if (fault.empty() && v != f.expected) {
-            std::snprintf(buf, sizeof buf, " restart image not valid: %s=%6d, expected %6d", f.name, v, f.expected);
-            fault = buf;
-        }
-    }
-    const struct {
-        const char* name;
-        std::size_t offset;
-    } counters[] = {{"PTZ", offsetof(CBRecord, PTZ)}, {"PXZ", offsetof(CBRecord, PXZ)}};
-    for (const auto& f : counters) {
-        const std::int32_t v = image_int(tail, f.offset);
-        if (fault.empty() && v < 0) {
-            std::snprintf(buf, sizeof buf, " restart image not valid: %s=%6d is negative", f.name, v);
-            fault = buf;
-        }
-    }
-    if (fault.empty()) return;
+// A double of the image's real part, by the offset of its field in CB.
+double image_real(const std::vector<double>& reals, std::size_t field_offset) {
+    return reals[field_offset / sizeof(double)];
+}
 
+#define KAVRO_FIELD(name) #name, offsetof(CBRecord, name)
+
+// The first fault of an image, as the text that names the word; empty when
+// the image may be used. Every integer that indexes an array, counts, selects
+// a model, names a unit or the entry mode must lie in its range; the named
+// constants must be the program's own; the words that steer the transient
+// loop must be finite and ordered. CB is not touched.
+class ImageCheck {
+public:
+    ImageCheck(const std::vector<double>& reals, const std::vector<unsigned char>& tail)
+        : reals_(reals), tail_(tail) {}
+
+    const std::string& fault() const { return fault_; }
+
+    std::int32_t int_word(std::size_t offset) const { return image_int(tail_, offset); }
+    double real_word(std::size_t offset) const { return image_real(reals_, offset); }
+
+    void int_range(const char* name, std::size_t offset, std::int64_t lo, std::int64_t hi) {
+        const std::int32_t v = int_word(offset);
+        if (fault_.empty() && (v < lo || v > hi))
+        {
+            if (lo == 0 && v < 0)
+                say(" restart image not valid: %s=%6d is negative", name, v);
+            else
+                say(" restart image not valid: %s=%6d outside %lld..%lld", name, v, static_cast<long long>(lo),
+                    static_cast<long long>(hi));
+        }
+    }
+    void int_equal(const char* name, std::size_t offset, std::int32_t expected) {
+        const std::int32_t v = int_word(offset);
+        if (fault_.empty() && v != expected)
+            say(" restart image not valid: %s=%6d, expected %6d", name, v, expected);
+    }
+    // A named constant: the same bits as the program's value.
+    void constant(const char* name, std::size_t offset, double expected) {
+        const double v = real_word(offset);
+        if (fault_.empty() && std::memcmp(&v, &expected, sizeof v) != 0)
+            say(" restart image not valid: %s=%14.7E, expected %14.7E", name, v, expected);
+    }
+    // A real that must be finite and lie in lo..hi.
+    void real_range(const char* name, std::size_t offset, double lo, double hi) {
+        const double v = real_word(offset);
+        if (fault_.empty() && !(std::isfinite(v) && v >= lo && v <= hi))
+            say(" restart image not valid: %s=%14.7E outside %14.7E..%14.7E", name, v, lo, hi);
+    }
+    void real_finite(const char* name, std::size_t offset) {
+        const double v = real_word(offset);
+        if (fault_.empty() && !std::isfinite(v)) say(" restart image not valid: %s=%14.7E not finite", name, v);
+    }
+    // Two words whose order is fixed: first <= second.
+    void ordered(const char* first, std::size_t first_offset, const char* second, std::size_t second_offset) {
+        const double a = real_word(first_offset), b = real_word(second_offset);
+        if (fault_.empty() && !(a <= b))
+            say(" restart image not valid: %s=%14.7E above %s=%14.7E", first, a, second, b);
+    }
+    void fail_if(bool failed, const char* text) {
+        if (fault_.empty() && failed) fault_ = text;
+    }
+
+private:
+    template <class... A>
+    void say(const char* format, A... a) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, format, a...);
+        fault_ = buf;
+    }
+
+    const std::vector<double>& reals_;
+    const std::vector<unsigned char>& tail_;
+    std::string fault_;
+};
+
+// The named constants of the record as the program stores them.
+struct ConstantWord {
+    const char* name;
+    std::size_t offset;
+};
+constexpr ConstantWord CONSTANT_WORDS[] = {
+    {KAVRO_FIELD(ZERO)},  {KAVRO_FIELD(TENTH)}, {KAVRO_FIELD(FIFTH)},  {KAVRO_FIELD(QUART)}, {KAVRO_FIELD(HALF)},
+    {KAVRO_FIELD(C095)},  {KAVRO_FIELD(ONE)},   {KAVRO_FIELD(TWO)},    {KAVRO_FIELD(THREE)}, {KAVRO_FIELD(FOUR)},
+    {KAVRO_FIELD(SIX)},   {KAVRO_FIELD(EIGHT)}, {KAVRO_FIELD(NINE)},   {KAVRO_FIELD(TEN)},   {KAVRO_FIELD(C19)},
+    {KAVRO_FIELD(C24)},   {KAVRO_FIELD(C47)},   {KAVRO_FIELD(EM12)},   {KAVRO_FIELD(EM2)},   {KAVRO_FIELD(EM30)},
+    {KAVRO_FIELD(EM4)},   {KAVRO_FIELD(EM8)},   {KAVRO_FIELD(EP10)},   {KAVRO_FIELD(BIG)},   {KAVRO_FIELD(EP6)},
+    {KAVRO_FIELD(TINY)},  {KAVRO_FIELD(PI)},    {KAVRO_FIELD(Q)},      {KAVRO_FIELD(KB)},    {KAVRO_FIELD(EPS0)},
+    {KAVRO_FIELD(NCPRE)}, {KAVRO_FIELD(QHALF)}, {KAVRO_FIELD(OMEGA)},  {KAVRO_FIELD(EPSR)},  {KAVRO_FIELD(TKELV)},
+    {KAVRO_FIELD(TREF)},  {KAVRO_FIELD(CSCALE)}, {KAVRO_FIELD(TSCALE)}, {KAVRO_FIELD(TDP1)}, {KAVRO_FIELD(TDP2)},
+    {KAVRO_FIELD(TDP3)},  {KAVRO_FIELD(EM6)},   {KAVRO_FIELD(EM8B)},   {KAVRO_FIELD(TPMAXC)}, {KAVRO_FIELD(TPMAX)},
+    {KAVRO_FIELD(QDK)},   {KAVRO_FIELD(MEGA)},  {KAVRO_FIELD(KB12)},   {KAVRO_FIELD(Q12)},   {KAVRO_FIELD(Q18)},
+    {KAVRO_FIELD(EP18)},  {KAVRO_FIELD(Q24)},   {KAVRO_FIELD(EP23)},   {KAVRO_FIELD(TSAVE)}, {KAVRO_FIELD(MNC0)},
+    {KAVRO_FIELD(MNC1)},  {KAVRO_FIELD(MNC2)},  {KAVRO_FIELD(MPC0)},   {KAVRO_FIELD(MPC1)},  {KAVRO_FIELD(MPC2)},
+    {KAVRO_FIELD(EG0)},   {KAVRO_FIELD(EGALF)}, {KAVRO_FIELD(EGBET)},  {KAVRO_FIELD(HALFB)},
+};
+
+// The program's values of the named constants, computed in a scratch copy of
+// the record so that CB stays as it is.
+std::vector<double> program_constants() {
+    const auto saved = std::make_unique<CBRecord>(CB);
+    store_constants_first();
+    store_constants_second();
+    std::vector<double> values;
+    for (const ConstantWord& w : CONSTANT_WORDS) values.push_back(cb_reals(CB)[w.offset / sizeof(double)]);
+    CB = *saved;
+    return values;
+}
+
+// Records of the file on a unit of record length recl; -1 when not connected.
+std::int64_t records_on(int unit, std::int64_t recl) {
+    const std::int64_t size = platform::unit_size(unit);
+    return size < 0 ? -1 : size / recl;
+}
+
+std::string image_fault(const std::vector<double>& reals, const std::vector<unsigned char>& tail) {
+    ImageCheck k(reals, tail);
+
+    // Mesh: fits the arrays and is the mesh of the profile file the run continues.
+    const std::int32_t nmax = k.int_word(offsetof(CBRecord, NMAX));
+    k.int_range(KAVRO_FIELD(NMAX), 4, NODES - 1);
+    if (k.fault().empty() && nmax != STARTUP.NX) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, " restart image not valid: NMAX=%6d, profile file NMAX=%6d", nmax, STARTUP.NX);
+        k.fail_if(true, buf);
+    }
+    if (!k.fault().empty()) return k.fault();
+    k.int_equal(KAVRO_FIELD(NMAXM1), nmax - 1);
+    k.int_equal(KAVRO_FIELD(NMAXP1), nmax + 1);
+
+    // Units and the record length are the program's own.
+    k.int_equal(KAVRO_FIELD(IUKEY), CB.IUKEY);
+    k.int_equal(KAVRO_FIELD(IUSCR), CB.IUSCR);
+    k.int_equal(KAVRO_FIELD(IUPROT), CB.IUPROT);
+    k.int_equal(KAVRO_FIELD(IUDECK), CB.IUDECK);
+    k.int_equal(KAVRO_FIELD(IUPT), CB.IUPT);
+    k.int_equal(KAVRO_FIELD(IUPX), CB.IUPX);
+    k.int_equal(KAVRO_FIELD(IURST), CB.IURST);
+    k.int_equal(KAVRO_FIELD(LREC), CB.LREC);
+    k.int_equal(KAVRO_FIELD(OUTMAX), CB.OUTMAX);
+    k.int_range(KAVRO_FIELD(LINES), 0, 1000);
+
+    // The counters of the result files: never more than the files hold (the
+    // point or picture whose write failed counts already), never so large
+    // that a record number overflows.
+    constexpr std::int64_t COUNT_MAX = 100000000;
+    const std::int64_t points = records_on(CB.IUPT, 72);
+    k.int_range(KAVRO_FIELD(PTZ), 0, points < 0 ? COUNT_MAX : std::min(points + 1, COUNT_MAX));
+    const std::int64_t pictures = records_on(CB.IUPX, 8 * (std::int64_t(nmax) + 1));
+    k.int_range(KAVRO_FIELD(PXZ), 0, pictures < 0 ? COUNT_MAX : std::min(pictures / 21 + 1, COUNT_MAX));
+    k.int_range(KAVRO_FIELD(WRFLAG), 1, 2);
+    k.int_range(KAVRO_FIELD(ENTMOD), 0, 15);
+    k.int_range(KAVRO_FIELD(NITER), 0, COUNT_MAX * 10);
+    k.int_range(KAVRO_FIELD(NSTEP), 0, COUNT_MAX * 10);
+    k.int_range(KAVRO_FIELD(NGOOD), 0, COUNT_MAX * 10);
+
+    // Node indices and table counts.
+    k.int_range(KAVRO_FIELD(IANOD), 1, nmax);
+    k.int_range(KAVRO_FIELD(IGATE), 1, nmax);
+    k.int_range(KAVRO_FIELD(LRES1), 1, nmax);
+    k.int_range(KAVRO_FIELD(LRES2), 1, nmax);
+    k.int_range(KAVRO_FIELD(LRES3), 1, nmax);
+    k.int_range(KAVRO_FIELD(NAKZ), 0, NODES);
+    k.int_range(KAVRO_FIELD(NDON), 0, NODES);
+    k.int_range(KAVRO_FIELD(NNRZ), 0, NODES);
+    k.int_range(KAVRO_FIELD(NTAUN), 0, NODES);
+    k.int_range(KAVRO_FIELD(NTAUP), 0, NODES);
+    k.int_range(KAVRO_FIELD(NRTAB), 0, nmax);
+    k.int_range(KAVRO_FIELD(NIGTAB), 0, nmax);
+    k.int_range(KAVRO_FIELD(NLTAB), 0, nmax);
+    k.int_range(KAVRO_FIELD(ISEGR), 1, NODES);
+    k.int_range(KAVRO_FIELD(ISEGG), 1, NODES);
+    k.int_range(KAVRO_FIELD(ISEGL), 1, NODES);
+
+    // Model switches, within the bounds of the deck checks.
+    k.int_range(KAVRO_FIELD(SIMTYP), 0, 5);
+    k.int_range(KAVRO_FIELD(MUTYP), 0, 1);
+    k.int_range(KAVRO_FIELD(MODELL), 0, 1);
+    k.int_range(KAVRO_FIELD(BGNTYP), 0, 1);
+    k.int_range(KAVRO_FIELD(EHEMODE), 1, 2);
+    k.int_range(KAVRO_FIELD(PROFN1), 1, 5);
+    k.int_range(KAVRO_FIELD(PROFN2), 1, 5);
+    k.int_range(KAVRO_FIELD(PROFN3), 1, 5);
+    k.int_range(KAVRO_FIELD(PROFN4), 1, 5);
+    k.int_range(KAVRO_FIELD(PROFP1), 1, 5);
+    k.int_range(KAVRO_FIELD(PROFP2), 1, 5);
+    k.int_range(KAVRO_FIELD(PROFP3), 1, 5);
+    k.int_range(KAVRO_FIELD(PROFP4), 1, 5);
+    if (!k.fault().empty()) return k.fault();
+
+    // Named constants.
+    const std::vector<double> constants = program_constants();
+    for (std::size_t i = 0; i < std::size(CONSTANT_WORDS); ++i)
+        k.constant(CONSTANT_WORDS[i].name, CONSTANT_WORDS[i].offset, constants[i]);
+    if (!k.fault().empty()) return k.fault();
+
+    // The step bounds of the deck and the words derived from them.
+    k.real_range(KAVRO_FIELD(DTMINI), 1e-30, 1e-3);
+    k.real_range(KAVRO_FIELD(DTMAXI), 1e-12, 1e3);
+    const double tscale = k.real_word(offsetof(CBRecord, TSCALE));
+    const double dtmins = k.real_word(offsetof(CBRecord, DTMINI)) / tscale;
+    const double dtmaxs = k.real_word(offsetof(CBRecord, DTMAXI)) / tscale;
+    k.constant(KAVRO_FIELD(DTMINS), dtmins);
+    k.constant(KAVRO_FIELD(DTMAXS), dtmaxs);
+    k.real_range(KAVRO_FIELD(DTMIN), 1e-300, 1e30);
+    if (!k.fault().empty()) return k.fault();
+
+    // Time, steps and the output schedule.
+    const double dtmin = k.real_word(offsetof(CBRecord, DTMIN));
+    const double t = k.real_word(offsetof(CBRecord, T));
+    k.real_range(KAVRO_FIELD(T), 0.0, 1e30);
+    if (!k.fault().empty()) return k.fault();
+    // No step the loop chooses is larger than its step bounds allow.
+    const double step_max = std::max({dtmaxs, dtmin / 1e-8, dtmins}) * (1.0 + 1e-4) + std::max(dtmin, 1e-12 * t);
+    const bool cut_step = image_int(tail, offsetof(CBRecord, HITOUT)) != 0;
+    k.real_range(KAVRO_FIELD(H), cut_step ? 1e-300 : dtmin, step_max);
+    k.real_range(KAVRO_FIELD(DT), 1e-300, step_max);
+    k.real_range(KAVRO_FIELD(TOLD1), 0.0, t);
+    k.ordered(KAVRO_FIELD(TOLD2), KAVRO_FIELD(TOLD1));
+    k.real_range(KAVRO_FIELD(TOLD3), 0.0, t);
+    k.ordered(KAVRO_FIELD(TOLD3), KAVRO_FIELD(TOLD2));
+    k.real_range(KAVRO_FIELD(DTOUTS), 0.0, 1e30);
+    k.real_range(KAVRO_FIELD(TNEXT), 0.0, 1e30);
+    k.real_range(KAVRO_FIELD(TNEXTF), 0.0, 1e30);
+    k.real_range(KAVRO_FIELD(DELTA), 0.0, 1e300);
+    k.real_range(KAVRO_FIELD(DTMAXO), 0.0, 1e30);
+    k.real_range(KAVRO_FIELD(DTMINO), 0.0, 1e30);
+    k.real_range(KAVRO_FIELD(TELAPS), 0.0, 1e12);
+    k.real_finite(KAVRO_FIELD(TLSAVE));
+    k.real_finite(KAVRO_FIELD(QRR));
+    k.real_finite(KAVRO_FIELD(QRR1));
+    return k.fault();
+}
+
+#undef KAVRO_FIELD
+
+// An image that does not fit this program and this run ends the run before
+// any of it is used.
+void check_image(const std::vector<double>& reals, const std::vector<unsigned char>& tail, bool dialog) {
+    const std::string fault = image_fault(reals, tail);
+    if (fault.empty()) return;
     CB.IUERR = dialog ? CB.IUSCR : CB.IUPROT;
     const std::string name = unit_name40(CB.IURST);
     if (CB.IUERR == CB.IUPROT) NEWPAG(CB.IUPROT, CB.LINES, 2);
@@ -121,13 +320,16 @@ void check_image(const std::vector<unsigned char>& tail, bool dialog) {
 void WRREST(int& RETFLG) {
     const int L = CB.LREC;
     const int NREC = static_cast<int>(CB_REALS) / L;
+    // The save goes into the position that record 1 does not name, so the
+    // image it names stays whole until the new one is complete on the disk;
+    // only then does record 1 switch to the new one.
     int IMGOFF;
-    if (CB.WRFLAG == 0 || CB.WRFLAG == 1) {
-        CB.WRFLAG = 1;
-        IMGOFF = 0;
-    } else {
+    if (CB.WRFLAG == 1) {
         CB.WRFLAG = 2;
         IMGOFF = NREC + 2;
+    } else {
+        CB.WRFLAG = 1;
+        IMGOFF = 0;
     }
 
     int ios = 0;
@@ -148,16 +350,20 @@ void WRREST(int& RETFLG) {
         const std::vector<unsigned char> tail = pack_tail();
         ios = platform::write_direct(CB.IURST, rec, tail.data(), tail.size());
     }
+    if (ios == 0) ios = platform::sync_unit(CB.IURST);
     if (ios == 0) {
         rec = 1;
         const std::int32_t flag = CB.WRFLAG;
         ios = platform::write_direct(CB.IURST, rec, &flag, 4);
+        if (ios == 0) ios = platform::sync_unit(CB.IURST);
     }
     if (ios == 0) {
-        platform::flush_unit(CB.IURST);
         RETFLG = 0;
         return;
     }
+    // Record 1 still names the previous image, which the next save then
+    // writes over; the flag in CB follows the file.
+    if (rec != 1) CB.WRFLAG = CB.WRFLAG == 1 ? 2 : 1;
 
     if (CB.IUERR == CB.IUPROT) NEWPAG(CB.IUPROT, CB.LINES, 4);
     platform::write_fmt(CB.IUERR, "(/, A, /, ' ', A40, /, ' IOSTAT=', I4, '  RECNR=', I3)",
@@ -217,7 +423,7 @@ void RDREST() {
     ios = platform::read_direct(unit, IMGOFF + NREC + 3, tail.data(), tail.size());
     if (ios != 0) read_failure(ios, IMGOFF + NREC + 3);
 
-    check_image(tail, kDIALOG);
+    check_image(reals, tail, kDIALOG);
 
     std::memcpy(cb_reals(CB), reals.data(), CB_REALS * 8);
     unpack_tail(tail);

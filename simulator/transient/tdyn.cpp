@@ -138,10 +138,17 @@ void metal_rows(int base, const LayerConductances& L, const NodeArray& u, const 
     }
 }
 
-// Reports a silicon temperature outside its range and ends the run.
-[[noreturn]] void temperature_out_of_range(int i, const char* format, double limit) {
-    if (CB.IUERR == CB.IUPROT) NEWPAG(CB.IUPROT, CB.LINES, 2);
-    platform::write_fmt(CB.IUERR, format, {i, CB.TNODE(i), limit});
+// Reports a new silicon temperature outside its range and ends the run with
+// the temperature profile of the last accepted step.
+[[noreturn]] void temperature_out_of_range(int i, double value, const char* format, double limit) {
+    CBRecord& c = CB;
+    for (int k = 1; k <= c.NMAX; ++k) {
+        c.TEMPLI(k) = c.TEMPLI1(k);
+        c.TNODE(k) = c.TNODE1(k);
+        c.TEMPRE(k) = c.TEMPRE1(k);
+    }
+    if (c.IUERR == c.IUPROT) NEWPAG(c.IUPROT, c.LINES, 2);
+    platform::write_fmt(c.IUERR, format, {i, value, limit});
     PRGEND(4);
 }
 
@@ -198,26 +205,36 @@ void TDYN() {
     const int rows = 3 * n;
     GLMAT1(TRHS.data(), TMAT.data(), c.IUERR, 1, rows, TempBand::LD, c.LINES, c.TINY, c.IUPROT, "TDYN  ");
 
-    // Newton update. A correction that is not a number counts as too large,
-    // and a silicon temperature that is not a number as out of range.
+    // Newton update, computed apart: the temperatures are stored only when
+    // every silicon node stays within its limits. A correction that is not a
+    // number counts as too large, and a silicon temperature that is not a
+    // number as out of range.
     const double tol = c.EM6 * c.TEMP0;
     c.KONV(3) = true;
-    auto take = [&](double& t, int k) {
+    auto corrected = [&](double t, int k) {
         const double x = TRHS(k);
         if (!(std::fabs(x) <= tol)) c.KONV(3) = false;
-        t -= x;
+        return t - x;
     };
+    static platform::Arr1<double, NODES> new_li, new_si, new_re;
     for (int i = 1; i <= n; ++i) {
-        take(c.TEMPLI(i), i);
-        take(c.TEMPRE(i), 2 * n + i);
+        new_li(i) = corrected(c.TEMPLI(i), i);
+        new_re(i) = corrected(c.TEMPRE(i), 2 * n + i);
     }
     for (c.I = 1; c.I <= n; ++c.I) {
         const int i = c.I;
-        take(c.TNODE(i), n + i);
-        if (!(c.TNODE(i) < c.TPMAX))
-            temperature_out_of_range(i, "(/, ' TEMP(', I4, ') =', F9.3, ' K .GE. TPMAX =', F9.3, ' K')", c.TPMAX);
-        if (c.TNODE(i) <= c.TPMIN)
-            temperature_out_of_range(i, "(/, ' TEMP(', I4, ') =', F8.3, ' K .LE. TPMIN =', F8.3, ' K')", c.TPMIN);
+        new_si(i) = corrected(c.TNODE(i), n + i);
+        if (!(new_si(i) < c.TPMAX))
+            temperature_out_of_range(i, new_si(i), "(/, ' TEMP(', I4, ') =', F9.3, ' K .GE. TPMAX =', F9.3, ' K')",
+                                     c.TPMAX);
+        if (new_si(i) <= c.TPMIN)
+            temperature_out_of_range(i, new_si(i), "(/, ' TEMP(', I4, ') =', F8.3, ' K .LE. TPMIN =', F8.3, ' K')",
+                                     c.TPMIN);
+    }
+    for (int i = 1; i <= n; ++i) {
+        c.TEMPLI(i) = new_li(i);
+        c.TNODE(i) = new_si(i);
+        c.TEMPRE(i) = new_re(i);
     }
 }
 

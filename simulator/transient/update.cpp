@@ -63,6 +63,8 @@ void UPDATE() {
     }
 
     c.DELTA = 1.0e-6;
+    // The recovery charge of a rejected attempt is no part of the next one.
+    c.QRR = c.QRR1;
     STEPW.FANOD = c.CDIV(c.IANOD) / c.AQUER;
     STEPW.FGATE = c.CDIV(c.IGATE) / c.AQUER;
     c.ITNUM = 0;

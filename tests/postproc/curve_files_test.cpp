@@ -193,6 +193,7 @@ TEST_F(PostprocCurveFilesTest, PlotFileThatCannotBeOpenedIsReportedAndSkipped) {
     const std::string fault = " Error during opening the output file\n " + plot_name("02") + "\n IOSTAT=";
     EXPECT_NE(out.find(fault), std::string::npos) << out;
     EXPECT_TRUE(has_plot("03"));
+    EXPECT_TRUE(postproc::FAILED);
 }
 
 TEST_F(PostprocCurveFilesTest, TimeAxisFileThatCannotBeOpenedIsReported) {

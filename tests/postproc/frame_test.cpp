@@ -79,7 +79,7 @@ TEST(PostprocFrame, WithoutInputFilesItStopsAfterMessagesFourAndFive) {
     drive.write_file(old_plot, "old\r\n");
     const FrameRun r = run_kavrop("\n");
     EXPECT_TRUE(r.stopped);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.screen, banner() + " \n" + line(MSGT(4)) + line(MSGT(5)));
     // the plot directory is not touched
     EXPECT_EQ(drive.read_file(old_plot), "old\r\n");
@@ -127,7 +127,7 @@ TEST(PostprocFrame, TheDelimiterIsACommaOnlyWhenTheAnswerStartsWithOne) {
         drive.write_file(PT, "");
         const FrameRun r = run_kavrop(std::string(c.answer) + "\n\n");
         EXPECT_TRUE(r.stopped);
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, 1);  // the time-series file's fault
         EXPECT_EQ(postproc::DELIM, c.delim);
         const std::string question = banner() + " \n" + line(MSGT(6)) + line(MSGT(7));
         EXPECT_EQ(r.screen.substr(0, question.size()), question);
@@ -168,7 +168,7 @@ TEST(PostprocFrame, OnlyTheProfileFileGoesToTheProfileBranchAndItsCommentCheck) 
     drive.write_file(PX, file);
     const FrameRun r = run_kavrop("\n");
     EXPECT_TRUE(r.stopped);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);  // no plot file could be made
     EXPECT_TRUE(r.screen.ends_with(" \n" + line(MSGT(57)))) << r.screen;
     EXPECT_NE(r.screen.find(line(MSGT(42))), std::string::npos) << r.screen;
     // the time-series branch never ran: its first question is absent
@@ -206,6 +206,7 @@ TEST(PostprocFrame, IntegerAnswersCountOnlyTheirFieldWidth) {
 }
 
 TEST(PostprocFrame, ANonNumericAnswerTakesTheProgramEnd) {
+    postproc::reset_state();
     for (const std::string_view answer : {"B", "b", "1B", "x1234"}) {
         SCOPED_TRACE(std::string(answer));
         testsupport::ConsoleCapture console(std::string(answer) + "\n\n");
@@ -274,12 +275,12 @@ TEST(PostprocFrame, FileFaultLinesNameTheFileAndTheStatus) {
 TEST(PostprocFrame, TheTwoBuildsDifferInTheirLanguage) {
     testsupport::TempDrive drive;
     const auto en = testsupport::run_program(KAVROP77_PATH, drive.root(), "\n");
-    EXPECT_EQ(en.status, 0);
+    EXPECT_EQ(en.status, 1);
     EXPECT_EQ(en.output, " Program KAVROP; Version 8.2\n" + line(messages::POSTPROC_MESSAGES.trimmed(2, 2)) +
                              line(messages::POSTPROC_MESSAGES.trimmed(3, 2)) +
                              " \n No files on harddisk\n Error, End of KAVROP77, Press ENTER\n");
     const auto de = testsupport::run_program(KAVROP77_DE_PATH, drive.root(), "\n");
-    EXPECT_EQ(de.status, 0);
+    EXPECT_EQ(de.status, 1);
     EXPECT_NE(de.output.find(" Programm KAVROP; Version 8.2\n"), std::string::npos) << de.output;
     EXPECT_TRUE(de.output.ends_with(" \n Keine Dateien auf der Festplatte\n Fehler, Programmende, Druecken sie EINGABE\n"))
         << de.output;

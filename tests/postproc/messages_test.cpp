@@ -11,16 +11,16 @@ namespace {
 
 using messages::POSTPROC_MESSAGES;
 
-TEST(PostprocMessages, HoldsSixtyNineMessagesOfFiftyCharacters) {
-    EXPECT_EQ(POSTPROC_MESSAGES.count, 138);
-    for (int r = 1; r <= 138; ++r) {
+TEST(PostprocMessages, HoldsSeventyMessagesOfFiftyCharacters) {
+    EXPECT_EQ(POSTPROC_MESSAGES.count, 140);
+    for (int r = 1; r <= 140; ++r) {
         SCOPED_TRACE(r);
         const std::string_view rec = POSTPROC_MESSAGES.record(r);
         ASSERT_EQ(rec.size(), 50u);
         EXPECT_NE(rec.find_first_not_of(' '), std::string_view::npos) << "every message has a text";
         for (const char c : rec) EXPECT_TRUE(c >= ' ' && c <= '~') << "plain ASCII only";
     }
-    EXPECT_TRUE(POSTPROC_MESSAGES.message(70, 2).empty());
+    EXPECT_TRUE(POSTPROC_MESSAGES.message(71, 2).empty());
     EXPECT_TRUE(POSTPROC_MESSAGES.message(0, 1).empty());
 }
 
@@ -44,6 +44,7 @@ TEST(PostprocMessages, TextsThatTheDialogueShowsStandAsGiven) {
         {57, " Ende von KAVROP77, Druecken sie EINGABE", " End of KAVROP77, Press ENTER"},
         {64, " Zwei Exponenten im REAL-Zahl", " Two exponents in REAL number"},
         {69, " REAL-Zahl zu gross", " REAL number to big"},
+        {70, " Fehler beim Schreiben der Ausgabedatei", " Error during writing the output file"},
     };
     for (const auto& p : pairs) {
         SCOPED_TRACE(p.k);

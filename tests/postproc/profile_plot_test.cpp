@@ -212,8 +212,31 @@ TEST_F(PostprocProfilePlot, PlainLayout) {
     };
     EXPECT_EQ(lines, expected);
     EXPECT_NE(out.find(" Output of:\n C:\\Kavro_win\\Kavro_plot\\SURVIX09.PLT\n"), std::string::npos);
+    EXPECT_FALSE(postproc::FAILED);
     EXPECT_FALSE(has_plot("9T"));
     EXPECT_FALSE(has_plot("9H"));
+}
+
+TEST_F(PostprocProfilePlot, LifetimesAreLabelledInMicroseconds) {
+    // The lifetimes carry the factor 1.0E6: their files say microseconds.
+    struct Case {
+        int lang;
+        int q;
+        const char* label;
+        const char* header;
+    };
+    for (const Case& c : {Case{2, 27, "Carrier life time electrons (us)", "TAUN (us)"},
+                          Case{2, 28, "Carrier life time holes (us)", "TAUP (us)"},
+                          Case{1, 27, "Ladungstraegerlebensdauer Elektr. (us)", "TAUN (us)"},
+                          Case{1, 28, "Ladungstraegerlebensdauer Loecher (us)", "TAUP (us)"}}) {
+        SCOPED_TRACE(c.label);
+        postproc::reset_state();
+        postproc::LANG = c.lang;
+        run(std::to_string(c.q) + "\n\n10\n-1\n");
+        const std::vector<std::string> lines = text_lines(plot(std::to_string(c.q)));
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[lines.size() - 3], title(c.label, c.header));
+    }
 }
 
 TEST_F(PostprocProfilePlot, CommaLayoutWithItsAxisFiles) {
@@ -328,6 +351,7 @@ TEST_F(PostprocProfilePlot, ReadFaultKeepsEarlierFilesAndWritesNoAxes) {
     EXPECT_FALSE(has_plot("16"));
     EXPECT_FALSE(has_plot("9T"));
     EXPECT_NE(out.find("TEMP  from file:"), std::string::npos);
+    EXPECT_TRUE(postproc::FAILED);
 }
 
 }  // namespace

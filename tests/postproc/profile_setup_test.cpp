@@ -215,14 +215,19 @@ TEST_F(PostprocProfileSetup, FaultsOfTheOpeningAndTheHeader) {
         series_read(0.0, 1.0);
         testsupport::ConsoleCapture console("9\n\n\n\n");
         stopped = false;
+        int status = -1;
         try {
             postproc::profile_branch();
-        } catch (const platform::ProgramStop&) {
+        } catch (const platform::ProgramStop& stop) {
             stopped = true;
+            status = stop.status;
         }
         platform::close_all_units();
+        // Every one of these faults costs the profile files: a failure.
+        EXPECT_TRUE(postproc::FAILED);
         std::vector<std::string> lines = text_lines(console.output());
         if (c.ends_program) {
+            EXPECT_EQ(status, 1);
             ASSERT_GE(lines.size(), 2u);
             EXPECT_EQ(lines.back(), " End of KAVROP77, Press ENTER");
             lines.resize(lines.size() - 2);

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -11,6 +19,7 @@
 #include "simulator/control/devsim.h"
 #include "simulator/results/result_writers.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/restart_state.h"
 #include "tests/support/sim_state.h"
 
 namespace {
@@ -42,10 +51,8 @@ protected:
     static void fill_pattern() {
         double* r = sim::cb_reals(CB);
         for (std::size_t k = 0; k < sim::CB_REALS; ++k) r[k] = 1.0 + static_cast<double>(k) * 0.5;
-        // keep the few words the image reader relies on sensible
-        CB.TSCALE = 1e-6;
-        CB.T = 2.5;
-        CB.NMAX = 120;
+        // keep the words the image reader checks sound
+        testsupport::sound_transient_words(120, 2.5);
         sim::STARTUP.NX = 120;  // the profile file of the same run
         CB.PTZ = 17;
         CB.PXZ = 3;
@@ -128,15 +135,179 @@ TEST_F(RestartImage, AShortImageEndsTheRunNamingTheMissingRecord) {
     EXPECT_NE(console.output().find(" IOSTAT=  95 RECNR=  2"), std::string::npos) << console.output();
 }
 
-TEST_F(RestartImage, ASecondPositionImageIsWrittenThereAgain) {
-    fill_pattern();
-    CB.WRFLAG = 2;
-    int flag = 0;
-    sim::WRREST(flag);
-    EXPECT_EQ(CB.WRFLAG, 2);
-    platform::flush_unit(CB.IURST);
-    // records 56..109: the file reaches the end of record 109's content
-    EXPECT_GT(platform::unit_size(CB.IURST), 108LL * 32000);
+// The record as a run of generation g leaves it: every real word holds a value
+// of its own that tells the generation, the checked words are sound.
+void generation_state(int g) {
+    testsupport::fresh_simulator_state();
+    double* r = sim::cb_reals(CB);
+    for (std::size_t k = 0; k < sim::CB_REALS; ++k) r[k] = 1000.0 * g + static_cast<double>(k);
+    testsupport::sound_transient_words(120, 1.0 * g);
+    sim::STARTUP.NX = 120;
+    CB.PTZ = g;
+    CB.IUERR = CB.IUSCR;
+}
+
+// The record a restart run has after loading the image on the restart unit;
+// the end code when the load ended the run.
+int load_image(std::vector<unsigned char>& loaded) {
+    const std::int32_t flag_before = CB.WRFLAG;
+    testsupport::fresh_simulator_state();
+    CB.WRFLAG = flag_before;
+    sim::STARTUP.NX = 120;
+    CB.DIALOG = true;
+    CB.RSTART = true;
+    CB.TSTART = 50.0;
+    int status = -1;
+    {
+        testsupport::ConsoleCapture console("\n");
+        try {
+            sim::RDREST();
+        } catch (const platform::ProgramStop& stop) {
+            status = stop.status;
+        }
+        if (status != -1) ADD_FAILURE() << console.output();
+    }
+    loaded.assign(sizeof(sim::CBRecord), 0);
+    std::memcpy(loaded.data(), &CB, sizeof(sim::CBRecord));
+    return status;
+}
+
+TEST_F(RestartImage, SavesAlternateBetweenTheTwoPositions) {
+    // A new run's first save takes the first position, every later save the
+    // one that record 1 does not name, and record 1 then names it.
+    const int expected_flag[] = {1, 2, 1, 2};
+    for (int g = 1; g <= 4; ++g) {
+        SCOPED_TRACE(g);
+        const std::int32_t flag_before = CB.WRFLAG;
+        generation_state(g);
+        CB.WRFLAG = flag_before;
+        int flag = 0;
+        sim::WRREST(flag);
+        ASSERT_EQ(flag, 0);
+        EXPECT_EQ(CB.WRFLAG, expected_flag[g - 1]);
+        std::int32_t rec1 = 0;
+        ASSERT_EQ(platform::read_direct(CB.IURST, 1, &rec1, 4), 0);
+        EXPECT_EQ(rec1, expected_flag[g - 1]);
+        if (g == 2) {
+            EXPECT_GE(platform::unit_size(CB.IURST), 108LL * 32000);  // records 56..109
+        }
+        std::vector<unsigned char> loaded;
+        ASSERT_EQ(load_image(loaded), -1);
+        EXPECT_EQ(CB.T, 1.0 * g);
+        EXPECT_EQ(CB.WRFLAG, expected_flag[g - 1]);
+        EXPECT_EQ(sim::cb_reals(CB)[100000], 1000.0 * g + 100000.0);
+    }
+}
+
+// A save broken off after any of its records, or before its record 1 reaches
+// the file, leaves the image of the save before it, and a restart from the
+// file is the restart from that image.
+TEST_F(RestartImage, ASaveBrokenOffAfterAnyRecordLeavesThePreviousImage) {
+    const int nrec = static_cast<int>(sim::CB_REALS) / CB.LREC;
+    const std::int64_t recl = 8 * CB.LREC;
+    for (int previous_slot = 1; previous_slot <= 2; ++previous_slot) {
+        SCOPED_TRACE(previous_slot);
+        platform::close_unit(CB.IURST, true);
+        open_image();
+        // Saves until record 1 names previous_slot: that is the image before.
+        int g = 0;
+        do {
+            const std::int32_t flag_before = CB.WRFLAG;
+            generation_state(++g);
+            CB.WRFLAG = flag_before;
+            int flag = 0;
+            sim::WRREST(flag);
+        } while (CB.WRFLAG != previous_slot);
+        platform::flush_unit(CB.IURST);
+        const std::string before = drive.read_file(RST);
+        std::vector<unsigned char> restart_before;
+        ASSERT_EQ(load_image(restart_before), -1);
+
+        // The next save, complete.
+        generation_state(g + 1);
+        CB.WRFLAG = previous_slot;
+        int flag = 0;
+        sim::WRREST(flag);
+        ASSERT_EQ(flag, 0);
+        platform::flush_unit(CB.IURST);
+        const std::string after = drive.read_file(RST);
+        platform::close_unit(CB.IURST);
+
+        // The save writes the records of the other position in order, then record 1.
+        const int first = previous_slot == 1 ? nrec + 4 : 2;
+        for (int written = 0; written <= nrec + 2; ++written) {
+            SCOPED_TRACE(written);
+            std::string broken = before;
+            broken.resize(std::max(before.size(), static_cast<std::size_t>((first - 1 + written) * recl)));
+            for (int r = first; r < first + written; ++r)
+                broken.replace((r - 1) * recl, recl, after.substr((r - 1) * recl, recl));
+            drive.write_file(RST, broken);
+            open_image();
+            CB.WRFLAG = 0;
+            std::vector<unsigned char> restart_now;
+            ASSERT_EQ(load_image(restart_now), -1);
+            EXPECT_EQ(std::memcmp(restart_now.data(), restart_before.data(), restart_now.size()), 0);
+            platform::close_unit(CB.IURST);
+        }
+        open_image();
+    }
+}
+
+// A save killed in the middle leaves an image of one whole save.
+TEST_F(RestartImage, ASaveKilledInTheMiddleLeavesAWholeImage) {
+    int g_base = 0;
+    constexpr int ROUNDS = 12;
+    for (int round = 0; round < ROUNDS; ++round) {
+        SCOPED_TRACE(round);
+        int done[2];
+        ASSERT_EQ(::pipe(done), 0);
+        const std::int32_t flag_now = CB.WRFLAG;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves one generation after the other until it is killed, and
+            // tells the test of every save that is complete.
+            ::alarm(60);
+            ::close(done[0]);
+            for (int g = g_base + 1; g < g_base + 100000; ++g) {
+                const std::int32_t flag_before = g == g_base + 1 ? flag_now : CB.WRFLAG;
+                generation_state(g);
+                CB.WRFLAG = flag_before;
+                int flag = 1;
+                sim::WRREST(flag);
+                if (flag != 0 || ::write(done[1], &g, sizeof g) != sizeof g) ::_exit(3);
+            }
+            ::_exit(0);
+        }
+        ::close(done[1]);
+        // Two saves complete; the time between them is one cycle of the child.
+        int g_done = 0;
+        ASSERT_EQ(::read(done[0], &g_done, sizeof g_done), static_cast<ssize_t>(sizeof g_done));
+        const auto t0 = std::chrono::steady_clock::now();
+        ASSERT_EQ(::read(done[0], &g_done, sizeof g_done), static_cast<ssize_t>(sizeof g_done));
+        const auto cycle = std::chrono::steady_clock::now() - t0;
+        // The kill falls at another point of the next cycle in every round.
+        std::this_thread::sleep_for(cycle * (round + 0.5) / ROUNDS);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(done[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
+
+        std::vector<unsigned char> loaded;
+        ASSERT_EQ(load_image(loaded), -1);
+        const int g = static_cast<int>(CB.T);
+        EXPECT_GE(g, g_done);
+        // Every real word is the one of generation g, except those of the new run.
+        generation_state(g);
+        std::size_t differing = 0;
+        const double* want = sim::cb_reals(CB);
+        const double* got = reinterpret_cast<const double*>(loaded.data());
+        for (std::size_t k = 0; k < sim::CB_REALS; ++k) differing += std::memcmp(want + k, got + k, 8) != 0;
+        EXPECT_LE(differing, 8u);
+        std::memcpy(&CB, loaded.data(), sizeof(sim::CBRecord));
+        g_base = g + 100000;
+    }
 }
 
 }  // namespace

@@ -130,11 +130,15 @@ TEST_F(CentreOccupancy, SteadyStateOfTheModelSwitches) {
     CB.HE1 = 0.0;
     CB.I = 17;
     sim::TRPJAC(2);
+    // Fully ionised dopants: the whole doping is charge, fixed whatever N and P.
     for (const Species& s : all_species()) {
-        EXPECT_EQ((*s.x)(2), 0.0) << s.name;
+        const double doping = s.x == &CB.NDP ? CB.ND(2) : s.x == &CB.NAN_ ? CB.NA(2) : 0.0;
+        EXPECT_EQ((*s.x)(2), doping) << s.name;
         EXPECT_EQ((*s.dn)(2), 0.0) << s.name;
         EXPECT_EQ((*s.dp)(2), 0.0) << s.name;
     }
+    EXPECT_GT(CB.ND(2), 0.0);
+    EXPECT_GT(CB.NA(2), 0.0);
     EXPECT_EQ(CB.I, 17);
 
     // Occupancy on, only the RZ acceptor level: the positive RZ species is 0.
@@ -148,7 +152,8 @@ TEST_F(CentreOccupancy, SteadyStateOfTheModelSwitches) {
     CB.PTKON = 25.0;
     sim::TRPJAC(2);
     EXPECT_GT(CB.NPTN(2) + CB.NPTP(2), 0.0);
-    EXPECT_EQ(CB.NDP(2), 0.0);
+    EXPECT_EQ(CB.NDP(2), CB.ND(2));
+    EXPECT_EQ(CB.NRZN(2), 0.0);
 }
 
 TEST_F(CentreOccupancy, DonorsWithoutHoles) {
@@ -253,17 +258,21 @@ TEST_F(CentreStep, LongStepReachesTheSteadyStateAndShortStepKeepsTheHistory) {
     for (const Species& s : all_species()) EXPECT_NEAR((*s.x)(2), 0.3, 1e-9) << s.name;
 }
 
-TEST_F(CentreStep, LifetimeModelClearsEverything) {
+TEST_F(CentreStep, LifetimeModelKeepsTheDopingAndClearsTheCentres) {
     for (int k = 1; k <= 3; ++k)
         for (const Species& s : all_species()) (*s.x)(k) = (*s.dn)(k) = (*s.dp)(k) = 5.0;
+    CB.ND(2) = 0.0;
     CB.MODELL = 1;
     sim::TRPUPD();
     for (int k = 1; k <= 3; ++k)
         for (const Species& s : all_species()) {
-            EXPECT_EQ((*s.x)(k), 0.0);
+            const double doping = s.x == &CB.NDP ? CB.ND(k) : s.x == &CB.NAN_ ? CB.NA(k) : 0.0;
+            EXPECT_EQ((*s.x)(k), doping) << s.name << k;
             EXPECT_EQ((*s.dn)(k), 0.0);
             EXPECT_EQ((*s.dp)(k), 0.0);
         }
+    EXPECT_GT(CB.ND(1), 0.0);
+    EXPECT_GT(CB.NA(3), 0.0);
     EXPECT_EQ(CB.I, 4);
 }
 

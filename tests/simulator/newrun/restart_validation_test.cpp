@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "simulator/control/prgend.h"
 #include "simulator/results/result_writers.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/restart_state.h"
 #include "tests/support/sim_state.h"
 
 namespace {
@@ -38,10 +41,9 @@ protected:
         s.recl = 8 * CB.LREC;
         ASSERT_EQ(platform::open_unit(CB.IURST, s), 0);
         // A sound image of a run with 120 nodes that wrote 17 points and 3 pictures.
-        CB.NMAX = 120;
+        testsupport::sound_transient_words(120, 2.5);
         CB.PTZ = 17;
         CB.PXZ = 3;
-        CB.T = 2.5;
         int flag = 0;
         sim::WRREST(flag);
         ASSERT_EQ(flag, 0);
@@ -60,6 +62,16 @@ protected:
         ASSERT_EQ(platform::read_direct(CB.IURST, TAIL_RECORD, tail.data(), tail.size()), 0);
         std::memcpy(tail.data() + (field_offset - sim::CB_INTS_OFFSET), &value, 4);
         ASSERT_EQ(platform::write_direct(CB.IURST, TAIL_RECORD, tail.data(), tail.size()), 0);
+    }
+
+    // Replaces one real of the saved image (first position: word w in record 2 + w / 4000).
+    void patch_real(std::size_t field_offset, double value) {
+        const std::size_t w = field_offset / sizeof(double);
+        const int rec = 2 + static_cast<int>(w / 4000);
+        std::vector<double> r(4000);
+        ASSERT_EQ(platform::read_direct(CB.IURST, rec, r.data(), 8 * r.size()), 0);
+        r[w % 4000] = value;
+        ASSERT_EQ(platform::write_direct(CB.IURST, rec, r.data(), 8 * r.size()), 0);
     }
 
     std::pair<int, std::string> load() {
@@ -101,6 +113,18 @@ TEST_F(RestartValidation, AFaultyImageEndsTheRunBeforeItIsUsed) {
          " restart image not valid: LREC=  4001, expected   4000"},
         {"time points", offsetof(sim::CBRecord, PTZ), -1, " restart image not valid: PTZ=    -1 is negative"},
         {"pictures", offsetof(sim::CBRecord, PXZ), -7, " restart image not valid: PXZ=    -7 is negative"},
+        {"anode node", offsetof(sim::CBRecord, IANOD), 100000, " restart image not valid: IANOD=100000 outside 1..120"},
+        {"gate node", offsetof(sim::CBRecord, IGATE), 0, " restart image not valid: IGATE=     0 outside 1..120"},
+        {"mesh neighbour", offsetof(sim::CBRecord, NMAXP1), 1000,
+         " restart image not valid: NMAXP1=  1000, expected    121"},
+        {"circuit kind", offsetof(sim::CBRecord, SIMTYP), 6, " restart image not valid: SIMTYP=     6 outside 0..5"},
+        {"occupancy model", offsetof(sim::CBRecord, MODELL), -1,
+         " restart image not valid: MODELL=    -1 is negative"},
+        {"profile type", offsetof(sim::CBRecord, PROFP3), 9, " restart image not valid: PROFP3=     9 outside 1..5"},
+        {"table segment", offsetof(sim::CBRecord, ISEGL), 5000,
+         " restart image not valid: ISEGL=  5000 outside 1..1000"},
+        {"entry mode", offsetof(sim::CBRecord, ENTMOD), 99, " restart image not valid: ENTMOD=    99 outside 0..15"},
+        {"step counter", offsetof(sim::CBRecord, NSTEP), -5, " restart image not valid: NSTEP=    -5 is negative"},
     };
     for (const BadImage& c : cases) {
         SetUp();
@@ -113,6 +137,65 @@ TEST_F(RestartValidation, AFaultyImageEndsTheRunBeforeItIsUsed) {
             << screen;
         EXPECT_EQ(CB.T, -1.0) << c.name;  // nothing of the image was taken
         EXPECT_EQ(CB.NMAX, 120) << c.name;
+    }
+}
+
+struct BadReal {
+    const char* name;
+    std::size_t offset;
+    double value;
+    const char* word;  // the word the report names
+};
+
+TEST_F(RestartValidation, RealsThatSteerTheLoopAreChecked) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const BadReal cases[] = {
+        {"step that does not advance the time", offsetof(sim::CBRecord, H), 1e-57, "H="},
+        {"step below the smallest", offsetof(sim::CBRecord, H), 1e-7, "H="},
+        {"step beyond every bound", offsetof(sim::CBRecord, H), 1e20, "H="},
+        {"regular step not a number", offsetof(sim::CBRecord, DT), nan, "DT="},
+        {"time not a number", offsetof(sim::CBRecord, T), nan, "T="},
+        {"negative time", offsetof(sim::CBRecord, T), -1.0, "T="},
+        {"infinite time", offsetof(sim::CBRecord, T), std::numeric_limits<double>::infinity(), "T="},
+        {"smallest step zero", offsetof(sim::CBRecord, DTMIN), 0.0, "DTMIN="},
+        {"last level after the time", offsetof(sim::CBRecord, TOLD1), 3.0, "TOLD1="},
+        {"levels out of order", offsetof(sim::CBRecord, TOLD2), 2.6, "TOLD2="},
+        {"halving factor", offsetof(sim::CBRecord, HALF), 1.0, "HALF="},
+        {"time scale", offsetof(sim::CBRecord, TSCALE), 1.0, "TSCALE="},
+        {"step bound of the deck", offsetof(sim::CBRecord, DTMAXI), 1e9, "DTMAXI="},
+        {"step bound not derived from the deck's", offsetof(sim::CBRecord, DTMAXS), 5.0, "DTMAXS="},
+        {"output step", offsetof(sim::CBRecord, DTOUTS), -nan, "DTOUTS="},
+        {"error measure", offsetof(sim::CBRecord, DELTA), -1.0, "DELTA="},
+    };
+    for (const BadReal& c : cases) {
+        SetUp();
+        patch_real(c.offset, c.value);
+        auto [status, screen] = load();
+        EXPECT_EQ(status, 5) << c.name;
+        EXPECT_NE(screen.find(std::string("\n restart image not valid: ") + c.word), std::string::npos)
+            << c.name << "\n"
+            << screen;
+        EXPECT_EQ(CB.T, -1.0) << c.name;
+    }
+}
+
+TEST_F(RestartValidation, RandomRealsEndTheRunWithAReport) {
+    std::mt19937_64 random(20261212);
+    for (int round = 0; round < 4; ++round) {
+        SetUp();
+        // Every real of the image: 52 full records and the rest record.
+        for (int rec = 2; rec <= 54; ++rec) {
+            std::vector<std::uint64_t> bits(rec < 54 ? 4000 : 3401);
+            for (auto& b : bits) b = random();
+            ASSERT_EQ(platform::write_direct(CB.IURST, rec, bits.data(), 8 * bits.size()), 0);
+        }
+        auto [status, screen] = load();
+        EXPECT_EQ(status, 5) << round;
+        EXPECT_NE(screen.find(" Error during reading of file C:\\Kavro_win\\Kavro_dat\\Datrst.dat"),
+                  std::string::npos)
+            << screen;
+        EXPECT_NE(screen.find("\n restart image not valid: "), std::string::npos) << screen;
+        EXPECT_EQ(CB.T, -1.0);
     }
 }
 

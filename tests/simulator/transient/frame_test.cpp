@@ -445,4 +445,20 @@ TEST_F(TransientFrame, FirstOrderPredictionOutsideBandResetsToTimeZero) {
     EXPECT_EQ(CB.NITER, 11);
 }
 
+TEST_F(TransientFrame, EachAttemptStartsFromTheAcceptedRecoveryCharge) {
+    // A rejected attempt left its own recovery charge behind; the next
+    // attempt, which may never reach a pass that adds to it, starts from the
+    // charge of the last accepted step.
+    densities(1.0, 0.0, 9.0);
+    CB.TOLD3 = 1.0;
+    CB.TOLD2 = 2.0;
+    CB.TOLD1 = 3.0;
+    CB.T = 4.0;
+    CB.QRR1 = 3.0;
+    CB.QRR = 7.5;
+    sim::UPDATE();
+    EXPECT_FALSE(CB.CONVGD);
+    EXPECT_EQ(CB.QRR, 3.0);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <utility>
@@ -332,9 +333,9 @@ TEST_F(TransientTemperature, SiliconTemperatureOnALimitEndsTheRun) {
     }
 }
 
-TEST_F(TransientTemperature, FirstSiliconNodeBeyondTheLimitStopsTheUpdate) {
+TEST_F(TransientTemperature, SiliconNodeBeyondTheLimitLeavesTheLastAcceptedProfile) {
     uneven_state();
-    const auto old_si = stack(CB.TNODE, CB.TNODE, CB.TNODE);
+    const auto accepted = stack(CB.TEMPLI1, CB.TNODE1, CB.TEMPRE1);
     sim::TDYN();  // the corrected state, within the limits
     const auto corrected = present();
     // With the limit just below the hottest corrected node k, node k is the
@@ -351,13 +352,13 @@ TEST_F(TransientTemperature, FirstSiliconNodeBeyondTheLimitStopsTheUpdate) {
     CB.TPMAX = limit;
     const auto [status, out] = expect_stop();
     EXPECT_EQ(status, 4);
-    EXPECT_NE(out.find("\n TEMP(   " + std::to_string(k) + ") ="), std::string::npos) << out;
-    EXPECT_NE(out.find(" K .GE. TPMAX ="), std::string::npos) << out;
-    for (int i = 1; i <= n; ++i) {
-        EXPECT_DOUBLE_EQ(CB.TEMPLI(i), corrected[i - 1]) << i;
-        EXPECT_DOUBLE_EQ(CB.TEMPRE(i), corrected[2 * n + i - 1]) << i;
-        EXPECT_DOUBLE_EQ(CB.TNODE(i), i <= k ? corrected[n + i - 1] : old_si[i - 1]) << i;
-    }
+    // The message names the node and its new temperature ...
+    char line[80];
+    std::snprintf(line, sizeof line, "\n TEMP(%4d) =%9.3f K .GE. TPMAX =%9.3f K\n", k, corrected[n + k - 1], limit);
+    EXPECT_NE(out.find(line), std::string::npos) << out;
+    // ... and the end of the run finds the whole profile of the last accepted
+    // step, not a mix of new and old nodes.
+    EXPECT_EQ(present(), accepted);
 }
 
 TEST_F(TransientTemperature, MetalTemperaturesAreNotLimited) {

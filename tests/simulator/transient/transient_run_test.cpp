@@ -3,6 +3,9 @@
 // resumption, the elapsed-time limit and a run without outputs.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
@@ -139,7 +142,7 @@ TEST(TransientRun, ElapsedTimeLimitEndsTheRun) {
     EXPECT_TRUE(drive.exists(RESTART_FILE));
 }
 
-TEST(TransientRun, StepRaisedToTheFloorIsNeverRejectedAgain) {
+TEST(TransientRun, StepRaisedToTheFloorSkipsTheErrorControlForThatStepOnly) {
     testsupport::TempDrive drive;
     // DTMINI = 30 ns lies above the halved step of the first rejection (about 20 ns).
     const auto r = run(drive, example_deck() + "TI=0.0,2.0E-6,10,32000,2.5E-8,1.0E-3,3.0E-8\n");
@@ -151,12 +154,22 @@ TEST(TransientRun, StepRaisedToTheFloorIsNeverRejectedAgain) {
     while (first < trace.size() && trace[first].find("CONVGD=F") == std::string::npos) ++first;
     ASSERT_LT(first + 1, trace.size()) << "the deck no longer rejects a step";
     EXPECT_EQ(trace[first + 1].substr(21, 14), "H= 3.000D-08 s");
-    int over_bound = 0;
+    // An attempt whose error estimate fails (KONV(6) false) is accepted only
+    // when it is the retry raised to the floor right after a rejection; every
+    // other such attempt is rejected again.
+    int raised_over_bound = 0, rejected_over_bound = 0;
     for (std::size_t i = first + 1; i < trace.size(); ++i) {
-        EXPECT_EQ(trace[i].find("CONVGD=F"), std::string::npos) << trace[i];
-        over_bound += trace[i].find("TTF") != std::string::npos;
+        if (trace[i].find(" TTF") == std::string::npos) continue;
+        if (trace[i].find("CONVGD=T") != std::string::npos) {
+            EXPECT_NE(trace[i - 1].find("CONVGD=F"), std::string::npos) << trace[i];
+            EXPECT_EQ(trace[i].substr(21, 14), "H= 3.000D-08 s") << trace[i];
+            ++raised_over_bound;
+        } else {
+            ++rejected_over_bound;
+        }
     }
-    EXPECT_GT(over_bound, 0);  // accepted although the estimate failed
+    EXPECT_GT(raised_over_bound, 0);
+    EXPECT_GT(rejected_over_bound, 0);  // after a raised step the estimate counts again
 }
 
 TEST(TransientRun, WithoutOutputsTheRunStillReachesTheEndTime) {
@@ -170,6 +183,58 @@ TEST(TransientRun, WithoutOutputsTheRunStillReachesTheEndTime) {
     const auto trace = trace_lines(prot);
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ(trace.back().substr(0, 21), " T= 2.0000000D-06 s. ");
+}
+
+// Where a word of the valid image lies in the restart file's bytes.
+std::size_t image_byte(const std::string& file, std::size_t field_offset) {
+    constexpr std::size_t RECL = 32000, NREC = 52;
+    std::int32_t flag = 0;
+    std::memcpy(&flag, file.data(), 4);
+    const std::size_t imgoff = flag == 2 ? NREC + 2 : 0;
+    if (field_offset >= sim::CB_INTS_OFFSET) return (imgoff + NREC + 2) * RECL + (field_offset - sim::CB_INTS_OFFSET);
+    const std::size_t w = field_offset / 8;
+    return (imgoff + 1 + w / 4000) * RECL + (w % 4000) * 8;
+}
+
+TEST(TransientRun, DamagedRestartImagesEndTheRunWithoutHarm) {
+    testsupport::TempDrive drive;
+    ASSERT_EQ(run(drive, example_deck()).status, 0);
+    const std::string image = drive.read_file(RESTART_FILE);
+    const char* files[] = {RESTART_FILE, "C:\\Kavro_win\\Kavro_dat\\Datpt.dat", "C:\\Kavro_win\\Kavro_dat\\Datpx.dat"};
+    const std::string restart_deck = example_deck() + "TI=0.0,3.0E-6,4\nLO=T,F,F,F,T,0\n";
+
+    // A node index far beyond the mesh: the image is refused before use.
+    {
+        std::string bad = image;
+        const std::int32_t node = 100000;
+        std::memcpy(bad.data() + image_byte(bad, offsetof(sim::CBRecord, IANOD)), &node, 4);
+        drive.write_file(RESTART_FILE, bad);
+        std::vector<std::string> before;
+        for (const char* f : files) before.push_back(drive.read_file(f));
+        const auto r = run(drive, restart_deck);
+        EXPECT_EQ(r.status, 5) << r.output;
+        const auto prot = lines(drive.read_file(PROTOCOL));
+        const std::string name(platform::FText<40>(RESTART_FILE).view());
+        const int at = index_of(prot, std::string(sim::MSGT(159)) + " " + name);
+        ASSERT_GT(at, 0);
+        EXPECT_EQ(prot[at + 1].rfind(" restart image not valid: IANOD=100000", 0), 0u) << prot[at + 1];
+        EXPECT_EQ(count_containing(prot, "TYP =  5"), 1);
+        for (std::size_t k = 0; k < before.size(); ++k) EXPECT_EQ(drive.read_file(files[k]), before[k]) << files[k];
+    }
+
+    // A regular step that no longer moves the time: the loop ends as a
+    // numerical failure instead of stepping on the spot.
+    {
+        std::string bad = image;
+        const double tiny = 1e-300;
+        std::memcpy(bad.data() + image_byte(bad, offsetof(sim::CBRecord, DT)), &tiny, 8);
+        drive.write_file(RESTART_FILE, bad);
+        const auto r = run(drive, restart_deck);
+        EXPECT_EQ(r.status, 4) << r.output;
+        const auto prot = lines(drive.read_file(PROTOCOL));
+        EXPECT_EQ(count_containing(prot, msg(126)), 1);
+        EXPECT_LT(drive.read_file(PROTOCOL).size(), 2000000u);
+    }
 }
 
 }  // namespace

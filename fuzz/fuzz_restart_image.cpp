@@ -1,0 +1,99 @@
+// Fuzz target of the restart image: every input is the file "Datrst.dat" of
+// a restart run of the example deck, whose time-series and profile files are
+// those of a new run made once at start. The whole program runs: the deck,
+// the checks of a restart run, RDREST and the transient loop SWST from the
+// image. The deck's elapsed-time limit of 1 ns ends the loop after its first
+// accepted step (end code 6), so an input costs at most the attempts of one
+// step; every other end (a refused image, a numerical failure) comes sooner.
+// Every end of the program unwinds as platform::ProgramStop.
+//
+// Seed: the restart image of a run of kavro77 on examples/Kavro-input.dat.
+//
+// Nothing may carry over from one input to the next: the result files are
+// put back before each run, the program sets up CB and CBTXT itself, and
+// every unit is closed after a run.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "fuzz/fuzz_drive.h"
+#include "platform/drive_path.h"
+#include "platform/program_stop.h"
+#include "platform/units.h"
+#include "simulator/cb.h"
+#include "simulator/control/devsim.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A keyboard whose input has ended: every wait for ENTER returns at once.
+std::istringstream no_keyboard;
+
+std::string deck_path, image_path, series_path, profile_path;
+std::string series_bytes, profile_bytes;
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) std::abort();
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_all(const std::string& path, const char* data, std::size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(data, static_cast<std::streamsize>(size));
+    if (!out) std::abort();
+}
+
+// One whole run of the program on the deck in place.
+void run_program() {
+    platform::close_all_units();
+    no_keyboard.clear();
+    no_keyboard.str("");
+    sim::cb_initialize();
+    sim::cbtxt_initialize();
+    try {
+        sim::DEVSIM();
+    } catch (const platform::ProgramStop&) {
+        // Every end of a run.
+    }
+    platform::close_all_units();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::make_drive("kavro-fuzz-restart");
+    deck_path = platform::host_path("C:\\Kavro_win\\Kavro-input.dat");
+    image_path = platform::host_path("C:\\Kavro_win\\Kavro_dat\\Datrst.dat");
+    series_path = platform::host_path("C:\\Kavro_win\\Kavro_dat\\Datpt.dat");
+    profile_path = platform::host_path("C:\\Kavro_win\\Kavro_dat\\Datpx.dat");
+    platform::redirect_console(&no_keyboard, &fuzzsupport::null_screen());
+
+    // The new run whose result files every restart run continues.
+    const std::string deck = read_all(std::string(KAVRO_SOURCE_DIR) + "/examples/Kavro-input.dat");
+    write_all(deck_path, deck.data(), deck.size());
+    run_program();
+    series_bytes = read_all(series_path);
+    profile_bytes = read_all(profile_path);
+
+    // From now on every run is a restart run to a later end time, with an
+    // elapsed-time limit that the first accepted step exceeds.
+    const std::string restart = deck + "TI=0.0,2.5E-6,4,1.0E-9\nLO=T,F,F,F,T,0\n";
+    write_all(deck_path, restart.data(), restart.size());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    write_all(series_path, series_bytes.data(), series_bytes.size());
+    write_all(profile_path, profile_bytes.data(), profile_bytes.size());
+    write_all(image_path, reinterpret_cast<const char*>(data), size);
+    run_program();
+    return 0;
+}

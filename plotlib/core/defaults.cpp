@@ -1,0 +1,70 @@
+#include "plotlib/core/defaults.h"
+
+#include "plotlib/core/dispatch.h"
+#include "plotlib/core/utilities.h"
+#include "plotlib/draw/fills.h"
+#include "plotlib/gravex.h"
+
+namespace plotlib {
+
+namespace {
+
+// The core's own settings. The error file stays in use when one was kept open
+// from the previous plot; everything a plot may switch is switched back.
+void core_defaults(LibraryState& state) {
+    state.errorFile = state.errorFileKept;
+    state.warningUnit = state.errorFileKept != nullptr ? 17 : 6;
+    state.warningsOn = 1;
+    state.protocolMode = 1;
+    state.checkMode = 1;
+    state.originX = 0;
+    state.originY = 0;
+    state.originShift = 0.0;
+    state.waitMode = 0;
+    state.waitKey = 0;
+    state.waitDelay = 10000;
+    state.yFlipOn = 0;
+    state.depthSortActive = 0;
+    state.zBufferActive = 0;
+    state.imageModeActive = 0;
+    state.offscreenDepth = 0;
+    state.plyOutput = 0;
+    state.popupWindow = 0;
+    // grvini sets -1 just before; any other value switches the check off.
+    if (state.nanCheck != -1) state.nanCheck = 0;
+}
+
+// Text settings that the text routines read.
+void text_defaults(LibraryState& state) {
+    state.textJustH = 0;
+    state.textJustV = 0;
+    state.filledGlyphs = 0;
+}
+
+}  // namespace
+
+void qqtrfrst(LibraryState& state) {
+    state.cycleIndex = 1;
+    state.cycleCounter = 1;
+    state.legendPending = 1;
+    state.symbolNumber = 0;
+}
+
+void qqdefs(LibraryState& state) {
+    static const int solid[1] = {1};
+    myline(solid, 1);
+    state.currentColour = 0;
+    setvlt(state.deviceCode == 501 ? "rgrey" : "rainbo");
+    core_defaults(state);
+    height(qqdevu(state, 36));
+    angle(0);
+    qqtrfrst(state);
+    qqselpat(state, 0);
+    text_defaults(state);
+    int option = 99, value = 99;
+    qqdevopt(state, option, value);
+    linwid(1);
+    grvalf();
+}
+
+}  // namespace plotlib

@@ -1,0 +1,87 @@
+// The public routines of the plotting library GRAVEX. Numbers are passed by
+// value, texts as terminated strings; the programs reach these through the
+// upper-case by-reference entries of plotlib/core/entries.h.
+#pragma once
+
+namespace plotlib {
+
+// ---- warnings and checks ----
+
+// Switches warnings (WARN), range checks (CHEC), the end-of-run protocol
+// (PROT, also FILE) or all three (ALL) OFF or ON; acts at every level.
+void errmod(const char* item, const char* mode);
+
+// ---- device selection and page parameters ----
+
+// Output device and file format by keyword (level 0).
+void metafl(const char* keyword);
+// Page format by keyword; portrait when the fourth character is P (level 0).
+void setpag(const char* keyword);
+// Name of the plot file of the following plots (level 0).
+void setfil(const char* name);
+// Screen size in pixels.
+void getscr(int& width, int& height);
+// Position and size of the plot window in pixels.
+void window(int x, int y, int width, int height);
+// What happens to an existing plot file: COUN, DELE, BREA, VERS.
+void filmod(const char* keyword);
+// Key that ends the page wait: NONE, RETU, ESCA.
+void winkey(const char* keyword);
+// Wait mode at the page end: FULL, NOER, NONE, NOHO, DELA, NOMB.
+void winmod(const char* keyword);
+// Delay of the DELA wait mode: DELA in seconds, MDEL in milliseconds.
+void winopt(int value, const char* keyword);
+// Text justification: LEFT, CENT, RIGH, TOP, MIDD, BOTT.
+void txtjus(const char* keyword);
+// TrueType characters are drawn filled.
+void shdcha();
+// Fills the whole page with a colour (levels 1..3).
+void pagfll(int colour);
+
+// ---- opening and closing a plot ----
+
+// Opens the plot on the chosen device (level 0 to 1).
+void grvini();
+// Clears the page (levels 1..3).
+void erase();
+// Ends the plot and writes the end-of-run protocol (levels 1..3 to 0).
+void grvfin();
+
+// ---- device dispatch ----
+
+// Hands the buffered polyline to the device and lets the screen window
+// process its pending messages (levels 0..3).
+void sendbf();
+// Lets the screen window process its pending messages (levels 0..3).
+void winupd();
+
+// ---- drawing and text (placeholders until their routines exist) ----
+
+// Current colour by name (levels 1..3).
+void color(const char* keyword);
+// The simplex stroke font for the following texts (levels 1..3).
+void simplx();
+// Draws a text at the plot position (x, y) (levels 1..3).
+void messag(const char* text, int x, int y);
+// A Windows font for the following texts (levels 1..3).
+void winfnt(const char* name);
+// A straight line between two plot positions (levels 1..3).
+void line(int x1, int y1, int x2, int y2);
+// Character height in plot units (levels 1..3).
+void height(int n);
+// Writes the picture of the page as a PNG file (levels 1..3).
+void rpng(const char* name);
+// Line pattern of n dash lengths (plot units), first element drawn.
+void myline(const int* lengths, int n);
+// Line width in plot units (levels 1..3).
+void linwid(int n);
+// Loads a predefined colour table by keyword (levels 1..3).
+void setvlt(const char* keyword);
+// Text angle in degrees.
+void angle(int degrees);
+// The default stroke font (levels 1..3).
+void grvalf();
+// Ends image mode (levels 1..3).
+void imgfin();
+
+}  // namespace plotlib

@@ -1,0 +1,7 @@
+#include "plotlib/screen/window_erase.h"
+
+namespace plotlib {
+
+void qqwerase(LibraryState&) {}
+
+}  // namespace plotlib
