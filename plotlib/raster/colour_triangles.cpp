@@ -7,6 +7,7 @@
 #include "plotlib/raster/line_rasteriser.h"
 #include "plotlib/raster/raster_page.h"
 #include "plotlib/raster/wide_lines.h"
+#include "plotlib/raster/edge_walk.h"
 
 namespace plotlib {
 
@@ -23,32 +24,6 @@ inline uint8_t componentOf(double c) {
     if (c >= 255.0) return 255;
     return static_cast<uint8_t>(static_cast<int>(c + 0.5));
 }
-
-// Values walked along a triangle edge: the first is x, the rest are carried
-// (depth, colours), each advanced by its per-row step.
-template <int K>
-struct EdgeWalk {
-    double v[K];
-    double s[K];
-    void start(const double* from, const double* to, long long rows) {
-        for (int k = 0; k < K; ++k) {
-            v[k] = from[k];
-            s[k] = rows > 0 ? (to[k] - from[k]) / static_cast<double>(rows) : 0.0;
-        }
-    }
-    void step() {
-        for (int k = 0; k < K; ++k) v[k] += s[k];
-    }
-    // n rows at once: added one by one as the walk does, or multiplied for a
-    // jump far beyond the page (only input far outside it needs that).
-    void steps(long long n, long long walkLimit) {
-        if (n <= walkLimit) {
-            for (long long i = 0; i < n; ++i) step();
-        } else {
-            for (int k = 0; k < K; ++k) v[k] += static_cast<double>(n) * s[k];
-        }
-    }
-};
 
 // Walks the rows yT..yB of a triangle whose corners T, M, B (sorted by y)
 // carry K values each, calling row(y, left, right) with the two edge points

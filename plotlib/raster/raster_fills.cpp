@@ -13,6 +13,7 @@
 #include "plotlib/raster/line_rasteriser.h"
 #include "plotlib/raster/raster_page.h"
 #include "plotlib/raster/wide_lines.h"
+#include "plotlib/raster/edge_walk.h"
 
 namespace plotlib {
 
@@ -113,33 +114,6 @@ long long circleB(long long r, long long a) {
 // Radii up to this are walked step by step; larger circles jump over the
 // steps whose points all lie outside the visible box.
 constexpr long long kCircleWalkLimit = 1 << 16;
-
-// Fills rows of a flat triangle edge walk: one or more values per edge
-// (x first), advanced by their per-row steps.
-template <int K>
-struct EdgeWalk {
-    double v[K];
-    double s[K];
-    void start(const double* from, const double* to, long long rows) {
-        for (int k = 0; k < K; ++k) {
-            v[k] = from[k];
-            s[k] = rows > 0 ? (to[k] - from[k]) / static_cast<double>(rows) : 0.0;
-        }
-    }
-    void step() {
-        for (int k = 0; k < K; ++k) v[k] += s[k];
-    }
-    // n steps: added one by one as the walk does, or at once for a jump
-    // far beyond the page.
-    void steps(long long n, long long walkLimit) {
-        if (n <= walkLimit) {
-            for (long long i = 0; i < n; ++i) step();
-        } else {
-            for (int k = 0; k < K; ++k) v[k] += static_cast<double>(n) * s[k];
-        }
-    }
-};
-
 }  // namespace
 
 // ---- rectangles, points, polygons ----
