@@ -1,0 +1,263 @@
+// The window layer on a real (virtual) X display: what the screen shows is
+// the window's image, and input from the display arrives as messages.
+#include <gtest/gtest.h>
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/window/internal.h"
+#include "platform/window/window.h"
+#include "plotlib/raster/window_rasteriser.h"
+
+using namespace winlayer;
+
+namespace {
+
+LRESULT proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// A binary PPM as width, height and RGB bytes.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+bool readPpm(const std::string& path, Picture& p) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxval = 0;
+    if (!(in >> magic >> p.width >> p.height >> maxval) || magic != "P6" || (maxval != 255 && maxval != 65535))
+        return false;
+    in.get();
+    const size_t samples = static_cast<size_t>(p.width) * p.height * 3;
+    p.rgb.resize(samples);
+    if (maxval == 255)
+        return static_cast<bool>(in.read(reinterpret_cast<char*>(p.rgb.data()), static_cast<std::streamsize>(samples)));
+    // Two bytes per sample, high byte first, scaled to 0..255.
+    std::vector<uint8_t> wide(2 * samples);
+    if (!in.read(reinterpret_cast<char*>(wide.data()), static_cast<std::streamsize>(wide.size()))) return false;
+    for (size_t k = 0; k < samples; ++k) p.rgb[k] = static_cast<uint8_t>(((wide[2 * k] << 8 | wide[2 * k + 1]) + 128) / 257);
+    return true;
+}
+
+bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+class OnDisplay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        unsetenv("KAVRO_HEADLESS");
+        unsetenv("KAVRO_SCREEN");
+        reloadScreen();
+        plotlib::installWindowRasteriser();
+        WNDCLASSA wc{0, proc, 0, 0, nullptr, nullptr, nullptr, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)),
+                     nullptr, "xvfbclass"};
+        RegisterClassA(&wc);
+    }
+    static void TearDownTestSuite() { UnregisterClassA("xvfbclass", nullptr); }
+    void SetUp() override {
+        const char* d = std::getenv("DISPLAY");
+        if (d == nullptr || *d == '\0' || headless()) GTEST_SKIP() << "no display";
+    }
+    void TearDown() override {
+        while (windowCount() > 0) DestroyWindow(windows().back());
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+    // Window with its client area at (x + 4, y + 27), client w x h.
+    HWND open(int x, int y, int w, int h) {
+        HWND hwnd = CreateWindowExA(0, "xvfbclass", "xvfb", WS_OVERLAPPEDWINDOW, x, y, w + 8, h + 31, nullptr, nullptr,
+                                    nullptr, nullptr);
+        ShowWindow(hwnd, SW_SHOWNORMAL);
+        return hwnd;
+    }
+    // Waits (pumping) until the display has shown the window.
+    void settle() {
+        for (int i = 0; i < 20; ++i) {
+            MSG m;
+            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+            presentWindows(true);
+            Sleep(25);
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(OnDisplay, ScreenComesFromTheDisplay) {
+    EXPECT_EQ(screenInfo().width, 1920);
+    EXPECT_EQ(screenInfo().height, 1080);
+}
+
+TEST_F(OnDisplay, ScreenshotOfClientAreaEqualsWindowImage) {
+    if (!have("xwd") || !have("xwdtopnm")) GTEST_SKIP() << "xwd or xwdtopnm missing";
+    const int cx = 300, cy = 200, w = 320, h = 200;
+    HWND hwnd = open(cx, cy, w, h);
+    HDC back = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(back, w, h);
+    HGDIOBJ initial = SelectObject(back, bitmap);
+    for (int width = 1; width <= 6; ++width) {
+        LOGBRUSH lb{BS_SOLID, RGB(40 * width, 255 - 30 * width, 90), 0};
+        HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_SQUARE | PS_JOIN_BEVEL, static_cast<DWORD>(width), &lb, 0,
+                                nullptr);
+        HGDIOBJ old = SelectObject(back, pen);
+        const POINT pts[3] = {{10, 10 + 20 * width}, {150, 25 + 20 * width}, {200, 5 + 20 * width}};
+        Polyline(back, pts, 3);
+        SelectObject(back, old);
+        DeleteObject(pen);
+    }
+    LOGFONTA lf{};
+    lf.lfHeight = 24;
+    std::strcpy(lf.lfFaceName, "Arial");
+    HFONT font = CreateFontIndirectA(&lf);
+    ASSERT_NE(font, nullptr);
+    HGDIOBJ oldFont = SelectObject(back, font);
+    SetBkMode(back, TRANSPARENT);
+    SetTextColor(back, RGB(255, 255, 255));
+    TextOutA(back, 10, 160, "Arial text", 10);
+    BitBlt(GetDC(hwnd), 0, 0, w, h, back, 0, 0, SRCCOPY);
+    settle();
+
+    const std::string dir = ::testing::TempDir();
+    const std::string shot = dir + "/xvfb-shot.ppm", mine = dir + "/xvfb-window.ppm";
+    ASSERT_EQ(std::system(("xwd -root -silent | xwdtopnm > " + shot + " 2>/dev/null").c_str()), 0);
+    ASSERT_TRUE(writePpm(windowImage(hwnd), mine.c_str()));
+    Picture screen, window;
+    ASSERT_TRUE(readPpm(shot, screen));
+    ASSERT_TRUE(readPpm(mine, window));
+    ASSERT_EQ(window.width, w);
+    int differ = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t s = (static_cast<size_t>(cy + 27 + y) * screen.width + (cx + 4 + x)) * 3;
+            const size_t m = (static_cast<size_t>(y) * w + x) * 3;
+            if (std::memcmp(&screen.rgb[s], &window.rgb[m], 3) != 0) ++differ;
+        }
+    EXPECT_EQ(differ, 0);
+    SelectObject(back, oldFont);
+    SelectObject(back, initial);
+    DeleteObject(font);
+    DeleteObject(bitmap);
+    DeleteDC(back);
+}
+
+TEST_F(OnDisplay, RightClickAndReturnArriveAsMessages) {
+    if (!have("xdotool")) GTEST_SKIP() << "xdotool missing";
+    HWND hwnd = open(500, 300, 200, 150);
+    settle();
+    ASSERT_EQ(std::system("xdotool mousemove 604 377 click 3"), 0);
+    MSG m;
+    bool up = false;
+    while (!up && GetMessageA(&m, nullptr, 0, 0) > 0) up = m.message == WM_RBUTTONUP && m.hwnd == hwnd;
+    EXPECT_TRUE(up);
+    EXPECT_EQ(GET_X_LPARAM(m.lParam), 100);
+    EXPECT_EQ(GET_Y_LPARAM(m.lParam), 50);
+    ASSERT_EQ(std::system("xdotool key Return"), 0);
+    bool key = false, character = false;
+    while (!character && GetMessageA(&m, nullptr, 0, 0) > 0) {
+        if (m.message == WM_KEYDOWN && m.wParam == VK_RETURN) key = true;
+        TranslateMessage(&m);
+        if (m.message == WM_CHAR && m.wParam == '\r') character = true;
+    }
+    EXPECT_TRUE(key);
+    EXPECT_TRUE(character);
+}
+
+TEST_F(OnDisplay, OpenGlContextDrawsIntoTheWindow) {
+    HWND hwnd = open(100, 100, 64, 48);
+    HDC dc = GetDC(hwnd);
+    PIXELFORMATDESCRIPTOR pfd{40, 1, PFD_DOUBLEBUFFER | PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL, PFD_TYPE_RGBA, 32, 16,
+                              PFD_MAIN_PLANE};
+    const int format = ChoosePixelFormat(dc, &pfd);
+    ASSERT_NE(format, 0);
+    ASSERT_TRUE(SetPixelFormat(dc, format, &pfd));
+    HGLRC gl = wglCreateContext(dc);
+    ASSERT_NE(gl, nullptr) << GetLastError();
+    ASSERT_TRUE(wglMakeCurrent(dc, gl));
+    glViewport(0, 0, 64, 48);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFinish();
+    unsigned char px[4] = {};
+    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ(px[0], 255);
+    EXPECT_EQ(px[1], 0);
+    // Font display lists from the outlines.
+    LOGFONTA lf{};
+    lf.lfHeight = 20;
+    std::strcpy(lf.lfFaceName, "Arial");
+    HFONT font = CreateFontIndirectA(&lf);
+    HGDIOBJ system = SelectObject(dc, font);
+    const GLuint base = glGenLists(256);
+    EXPECT_TRUE(wglUseFontOutlinesA(dc, 0, 256, base, 0, 0, WGL_FONT_POLYGONS, nullptr));
+    EXPECT_TRUE(glIsList(base + 'A'));
+    glDeleteLists(base, 256);
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(gl);
+    SelectObject(dc, system);
+    EXPECT_TRUE(DeleteObject(font));
+}
+
+TEST_F(OnDisplay, GlBackBufferCopiedToFrontShows) {
+    if (!have("xwd") || !have("xwdtopnm")) GTEST_SKIP() << "xwd or xwdtopnm missing";
+    const int cx = 700, cy = 400, w = 80, h = 60;
+    HWND hwnd = open(cx, cy, w, h);
+    settle();
+    HDC dc = GetDC(hwnd);
+    PIXELFORMATDESCRIPTOR pfd{40, 1, PFD_DOUBLEBUFFER | PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL, PFD_TYPE_RGBA, 32, 16,
+                              PFD_MAIN_PLANE};
+    ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd));
+    HGLRC gl = wglCreateContext(dc);
+    ASSERT_NE(gl, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(dc, gl));
+    settle();
+    glViewport(0, 0, w, h);
+    glDrawBuffer(GL_BACK);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // Back to front by copying, as the screen driver presents.
+    glDrawBuffer(GL_FRONT);
+    glRasterPos2i(-1, -1);
+    glCopyPixels(0, 0, w, h, GL_COLOR);
+    glDrawBuffer(GL_BACK);
+    glFinish();
+    const std::string shot = ::testing::TempDir() + "/xvfb-gl.ppm";
+    ASSERT_EQ(std::system(("xwd -root -silent | xwdtopnm > " + shot + " 2>/dev/null").c_str()), 0);
+    Picture screen;
+    ASSERT_TRUE(readPpm(shot, screen));
+    const size_t at = (static_cast<size_t>(cy + 27 + h / 2) * screen.width + (cx + 4 + w / 2)) * 3;
+    EXPECT_EQ(screen.rgb[at + 2], 255);
+    EXPECT_EQ(screen.rgb[at], 0);
+    // The back buffer still holds the picture after presenting.
+    unsigned char px[4] = {};
+    glReadBuffer(GL_BACK);
+    glReadPixels(w / 2, h / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ(px[2], 255);
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(gl);
+}
+
+TEST_F(OnDisplay, LostDisplayClosesAllWindowsAndEndsLoops) {
+    open(10, 10, 100, 100);
+    open(200, 10, 100, 100);
+    settle();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    MSG m;
+    EXPECT_EQ(GetMessageA(&m, nullptr, 0, 0), 0);
+    EXPECT_TRUE(endedByIdle(m));
+    EXPECT_EQ(m.wParam, kDisplayLost);
+    EXPECT_EQ(windowCount(), 0);
+    EXPECT_EQ(GetMessageA(&m, nullptr, 0, 0), 0);  // and every later loop
+    EXPECT_TRUE(endedByIdle(m));
+    ASSERT_TRUE(reloadScreen());  // a new start for the tests that follow
+    EXPECT_FALSE(displayLost());
+}
