@@ -81,7 +81,60 @@ void setvlt(const char* keyword);
 void angle(int degrees);
 // The default stroke font (levels 1..3).
 void grvalf();
+// The complex stroke font (levels 1..3).
+void complx();
+// Length of a text in plot units (levels 1..3; 0 outside them).
+int nlmess(const char* text);
+// Warnings and the protocol go to the error file of window mode (level 0).
+void winini();
+// X11 fonts: always refused (warning 154).
+void X11FNT(const char* name);
+// BDF bitmap font of the family COMP, SIMP or HELV for the raster page and
+// the screen window.
+void BMPFNT(const char* family);
 // Ends image mode (levels 1..3).
 void imgfin();
+
+// ---- line styles, widths and colours ----
+
+// Predefined line style 0..7 (levels 1..3); solid ... dashl are styles 0..7.
+void lintyp(int n);
+void solid();
+void dot();
+void dash();
+void chndsh();
+void chndot();
+void dashm();
+void dotl();
+void dashl();
+// Miter limit of wide lines, at least 1 (levels 1..3).
+void lnmlt(double x);
+// Current colour by red, green and blue components 0..1 (levels 1..3).
+void setrgb(double r, double g, double b);
+// The first n entries of the colour table from components 0..1 (levels 0..3).
+void myvlt(const double* r, const double* g, const double* b, int n);
+// Draws the border of the page (levels 1..3).
+void pagera();
+
+// ---- fills, plot coordinates and callbacks ----
+
+// Polygon of n page points (y through the page flip): outline and fill in
+// the current pattern (levels 1..3).
+void areaf(const int* nx, const int* ny, int n);
+// Starts a polyline at the page point (x, y), y upwards under the page
+// flip; no origin, no dashes (levels 1..3).
+void xmove(double x, double y);
+// Draws to the page point (x, y) like xmove (levels 1..3).
+void xdraw(double x, double y);
+// The program's map projection: it gets the addresses of x and y and
+// returns page offsets from the axis origin (keyword MYPR; levels 0..3).
+void setcbk(void (*callback)(double*, double*), const char* keyword);
+// The program's pie callback (levels 1..3).
+void piecbk(void (*callback)());
+// The window callback: SIZE stores it, NOSI clears it (levels 1..3).
+void wincbk(void (*callback)(), const char* keyword);
+// Reflection coefficient (u, v) of the normalised impedance x + iy for the
+// Smith chart (levels 1..3).
+void getrco(double x, double y, double& u, double& v);
 
 }  // namespace plotlib

@@ -17,10 +17,12 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 
 # Seconds of each target in CI: the readers of outside files get the most.
 declare -A budget=(
-  [fuzz_deck]=45 [fuzz_result_files]=40 [fuzz_restart_image]=45
-  [fuzz_core_text]=25 [fuzz_library_calls]=45 [fuzz_bitmapfile]=40 [fuzz_raster]=45
+  [fuzz_deck]=35 [fuzz_result_files]=30 [fuzz_restart_image]=35 [fuzz_core_text]=15
+  [fuzz_library_calls]=30 [fuzz_bitmapfile]=25 [fuzz_raster]=30 [fuzz_window_bitmap]=25
+  [fuzz_window_messages]=30 [fuzz_draw]=30 [fuzz_bdf]=25
 )
-order=(fuzz_deck fuzz_result_files fuzz_restart_image fuzz_core_text fuzz_library_calls fuzz_bitmapfile fuzz_raster)
+order=(fuzz_deck fuzz_result_files fuzz_restart_image fuzz_core_text fuzz_library_calls fuzz_bitmapfile
+  fuzz_raster fuzz_window_bitmap fuzz_window_messages fuzz_draw fuzz_bdf)
 if (($#)); then order=("$@"); fi
 
 # The sanitizer build of the tests is the fuzz build: configured the same way,
@@ -69,6 +71,8 @@ seed() {
       cp "$drive/Kavro_win/Kavro_dat/Datrst.dat" "$corpus/example-image"
       rm -rf "$drive" ;;
     fuzz_bitmapfile) cp "$here"/fuzz/seeds/bitmapfile/* "$corpus/" ;;
+    fuzz_window_bitmap) cp "$here"/fuzz/seeds/window_bitmap/* "$corpus/" ;;
+    fuzz_bdf) cp "$here"/fuzz/seeds/bdf/* "$corpus/" ;;
     *) ;;  # these targets build their inputs from nothing
   esac
 }
@@ -79,7 +83,8 @@ options() {
   case "$1" in
     fuzz_restart_image) echo "-max_len=1760000 -timeout=30" ;;
     fuzz_deck | fuzz_result_files) echo "-timeout=10" ;;
-    fuzz_raster | fuzz_bitmapfile) echo "-max_len=4096 -timeout=10" ;;
+    fuzz_raster | fuzz_bitmapfile | fuzz_window_bitmap) echo "-max_len=4096 -timeout=10" ;;
+    fuzz_bdf) echo "-max_len=8192 -timeout=10" ;;
     *) echo "-max_len=1024 -timeout=10" ;;
   esac
 }

@@ -1,5 +1,5 @@
 // The z-buffer and the off-screen transparency buffer of the 3-D routines.
-// Until they land neither is ever begun.
+// The z-buffer is never begun until the 3-D family lands.
 #pragma once
 
 #include "plotlib/core/state.h"

@@ -2,8 +2,13 @@
 
 #include "plotlib/core/dispatch.h"
 #include "plotlib/core/utilities.h"
+#include "plotlib/axes/axis_system.h"
 #include "plotlib/draw/fills.h"
+#include "plotlib/draw/plot_coordinates.h"
+#include "plotlib/draw/symbols.h"
+#include "plotlib/draw/line_styles.h"
 #include "plotlib/gravex.h"
+#include "plotlib/text/text_core.h"
 
 namespace plotlib {
 
@@ -56,6 +61,12 @@ void qqdefs(LibraryState& state) {
     state.currentColour = 0;
     setvlt(state.deviceCode == 501 ? "rgrey" : "rainbo");
     core_defaults(state);
+    qqfildef(state);
+    qqsymdef(state);
+    qqcrddef(state);
+    qqaxsdef(state);
+    qqlindef(state);
+    qqtxtdef(state);
     height(qqdevu(state, 36));
     angle(0);
     qqtrfrst(state);

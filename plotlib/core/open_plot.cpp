@@ -80,10 +80,11 @@ void open_failed(LibraryState& state, int warning) {
 }  // namespace
 
 bool qqdevok(int deviceCode) {
-    // GRAMET, HPGL, Java source and the raster page kept in memory; every
-    // other device waits for its writer, driver or picture export.
-    return deviceCode == 201 || (deviceCode >= 401 && deviceCode <= 405) || deviceCode == 603 ||
-           deviceCode == 701;
+    // The screen windows (XWIN, XWI1..XWI8, XWND, GL), GRAMET, HPGL, Java
+    // source and the raster page kept in memory; every other device waits
+    // for its writer or picture export.
+    return (deviceCode >= 72 && deviceCode <= 81) || deviceCode == 201 ||
+           (deviceCode >= 401 && deviceCode <= 405) || deviceCode == 603 || deviceCode == 701;
 }
 
 int qqfilver(LibraryState& state, char* name) {

@@ -9,6 +9,7 @@
 
 #include "plotlib/core/warnings.h"
 #include "plotlib/raster/driver_state.h"
+#include "plotlib/text/hardware_fonts.h"
 
 namespace plotlib {
 
@@ -38,10 +39,11 @@ LibraryState* new_record() {
 }
 
 // The record with what hangs from it that nobody else frees: the driver
-// record (it lives as long as the program), an error file grvfin never
-// closed, and the record buffer.
+// record (it lives as long as the program) with the bitmap fonts it holds,
+// an error file grvfin never closed, and the record buffer.
 void free_record(LibraryState* state) {
     if (state == nullptr) return;
+    if (auto* ds = static_cast<DriverState*>(state->driverRecords[kDriverState])) qqbdffre(*ds);
     freeDriverState(static_cast<DriverState*>(state->driverRecords[kDriverState]));
     state->driverRecords[kDriverState] = nullptr;
     if (state->errorFileKept != nullptr && state->errorFileKept != stdout) std::fclose(state->errorFileKept);

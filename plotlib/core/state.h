@@ -162,6 +162,188 @@ struct LibraryState {
     // ---- closing and the end-of-run protocol ----
 
     // ---- drawing: polyline buffer, line settings (later) ----
+    // Polyline pipeline: pen, the 100-point buffer, the dash position.
+    double currentX, currentY;
+    int pointCount;
+    double pointX[100], pointY[100];
+    double dashRemaining;
+    int penUp;
+    int dashIndex;
+    int dashColourIndex;
+    int moveDeferred;
+    // Distance by which lines are drawn parallel to their path (0 none).
+    double lineOffset;
+    // 1: points go into the 3-D axis plane / through userMatrix.
+    int planeProjection;
+    int userTransform;
+    double userMatrix[6];
+    // 1: segments go to the hidden-line horizons.
+    int hiddenLineMode;
+    // Clipping window in page coordinates, or a circle when circleClip is 1.
+    int clipXMin, clipYMin, clipXMax, clipYMax;
+    int circleClip;
+    double clipCentreX, clipCentreY, clipRadius;
+    int circleCrossing;
+    // Line styles and widths: dash pattern 1..10 elements (1 = solid) in
+    // page units, dash colours, width (negative: the device draws it).
+    int lineStyle;
+    int dashCount;
+    int dashLength[10];
+    int dashColourCount;
+    ColourValue dashColour[10];
+    int lineWidth;
+    int joinStyle, capStyle;
+    double miterLimit;
+    // Colour keywords: table indexes of FORE and BACK, and the colours of
+    // WHIT RED GREE YELL BLUE ORAN CYAN MAGE BLAC.
+    int foregroundColour, backgroundColour;
+    ColourValue keywordColours[9];
+    // 1: the next setvlt keeps the table myvlt loaded before grvini.
+    uint8_t keepUserTable;
+    // 1: devices that can draw wide lines get the width directly.
+    uint8_t nativeWidths = 1;
+    // Page position (lower left corner) and size in device units of the 3-D
+    // axis plane that grfini sets up with the plane itself (axis.plane*).
+    double planePageX, planePageY, planePageWidth, planePageHeight;
+    // Colour cycle of the curves (entries 1..30 used).
+    ColourValue curveColours[31];
+
+    // ---- fills, hatching, plot coordinates, arcs, symbols and frames ----
+    // Hatch pattern: the number last selected (16 solid), its angle, cross
+    // switch, type (0 none, 1 lines, 2..4 dot modes, 5..7 dashed lines),
+    // density digit and spacing in page units; the scan filler's groups.
+    int fillPattern, hatchAngle, crossHatch, patternType, patternDensity;
+    double hatchSpacing;
+    int hatchMode, hatchStep;
+    double patternScale;
+    // Rotation of the polygon during one hatch pass (0 none) and its sine
+    // and cosine; hatchSkip is set by the scan filler while lines are left out.
+    int hatchRotation;
+    double hatchSin, hatchCos;
+    int hatchSkip;
+    // Drawn and left-out scan lines of the current hatch group.
+    int hatchDrawnCount, hatchLeftCount;
+    // 1 while a scan fill runs.
+    int scanFillActive;
+    // areaf draws its outline; off-screen fills; device polygon fills.
+    int outlineOn;
+    int offscreenFill, offscreenLevel;
+    uint8_t nativeFills;
+    // 1 after piecbk; arc length per polygon segment of the arcs.
+    int pieCallbackSet;
+    double arcStep;
+    // Frame colour (-1 the current one), symbol size in page units and
+    // symbol rotation in degrees.
+    int frameColour;
+    int symbolSize;
+    double symbolAngle;
+    // Clipping window kept while qqclpwin narrows it to the plotting area.
+    int savedClip[4];
+    // deviceCode replaced by the raster page while the off-screen buffer is
+    // open on a screen device (0 none).
+    int offscreenDevice;
+    // The current axis system as far as the coordinate transformation reads
+    // it (cartesian after the defaults), the map state and the 3-D view and
+    // axis plane (axes/axis_system.h).
+    struct AxisSystem {
+        int axisKind;        // 1 polar, 4 Smith chart, else cartesian or map
+        int projectionCode;  // 0 none, 1..39 map projections, 100 the user's
+        double xMin, xMax, yMin;
+        double scaleX, scaleY;    // page units per user unit
+        double originX, originY;  // page position of the axis origin
+        int logX, logY;
+        int nonPositiveSwitch;    // 1: values <= 0 on log axes are replaced
+        double nonPositiveValue;
+        int polarCentreX, polarCentreY;
+        int polarQuarter, polarClockwise;
+        double conicYRef;
+        int conicSign;
+        int admittance;           // Smith chart in admittance mode
+        // Map: azimuthal projections limited to a visible radius, the map's
+        // x and y ranges, circular outline.
+        int azimuthLimited;
+        double azimuthRadius;
+        double mapXMin, mapXMax, mapYMin, mapYMax;
+        int circularOutline;
+        // 3-D view: rows 1, 2 and 4 of the matrix give X, Y and the divisor;
+        // scale and centre in plot coordinates.
+        double view[4][4];
+        double viewScale, viewCentreX, viewCentreY;
+        // Axis plane of grfini: P1, the edges U and V, and whether one is set.
+        double planeP[3], planeU[3], planeV[3];
+        int planeDefined;
+        int planeSavedLevel;
+    } axis;
+
+    // ---- text: text core, stroke fonts, hardware fonts ----
+    // Font of the next character: 0 stroke, 1 PostScript, 2 Windows,
+    // 3 bitmap, 4 TrueType.
+    int fontMode;
+    int charHeight;
+    int textAngle;
+    double angleSin, angleCos;
+    // Filled box behind each text (-1 none) and frame thickness (0 none).
+    int textBgColour;
+    int textFrame;
+    // Exponent, index and reset characters (act when mixMode is 1).
+    int mixMode;
+    uint8_t expChar, indexChar, resetChar, texCommandChar;
+    double indexShift, indexSize, boxMarginFactor;
+    int texMode;
+    // Width, spacing, slant and fixed pitch: the settings and the copies
+    // taken at the start of each text.
+    double widthFactor, curWidthFactor;
+    double spacingFactor, curSpacingFactor;
+    double slant, curSlant;
+    int fixedPitch, curFixedPitch;
+    double fixedPitchFactor, curFixedPitchFactor;
+    double fixedCellFactor;
+    double baseOffset, raiseOffset;
+    // Pen (left end of the next character on the baseline, page units), the
+    // start of the current text and the gap after the last character.
+    double penX, penY, startX, startY;
+    double charSpacing;
+    int codeCount;
+    int codes[256];
+    int curAlphabet, baseAlphabet, textAlphabet;
+    int savedHeight;
+    ColourValue savedColour;
+    int measureOnly;
+    // Character-encoding selector (0: one byte is one code).
+    int encodingSelector;
+    char fontName[81];
+    // Advance widths of the hardware font from code 32 (tenths of a device
+    // unit); 1 = the Windows font system.
+    int16_t charWidths[240];
+    uint8_t hardwareFontKind;
+    // Cache slot (0..11) of the current BDF font, -1 none.
+    int bdfSlot = -1;
+    // Stroke fonts: the font, the blank's width, the italic slant, the
+    // alphabets registered for it and the one whose metrics are loaded.
+    int fontId;
+    int spaceUnits;
+    double italicSlant;
+    int synthItalic;
+    int fallbackState;
+    int alphabetCount;
+    int indexOffsetRun, coordOffsetRun;
+    int loadedAlphabet;
+    double xScale, yScale;
+    struct StrokeAlphabet {
+        const uint16_t* coords;
+        const uint16_t* yCoords;
+        const uint16_t* index;
+        int coordWords, indexWords;
+        int16_t packed;
+        int charCount;
+        int xUnits, yUnits;
+        double spacingExtra;
+        int indexOffset;
+    } alphabets[6];
+    // Tables of the loaded alphabet.
+    const uint16_t* curCoords;
+    const uint16_t* curIndex;
+    int curCoordWords, curIndexWords, curPacked, curIndexOffset;
 };
 
 // Slot table of the thread records. op 0 get or create (count 1 found, 0

@@ -4,19 +4,24 @@
 #include <new>
 
 #include "plotlib/core/close_plot.h"
+#include "plotlib/screen/window_table.h"
 
 namespace plotlib {
 
 namespace {
 
+// Without memory for its records the screen driver cannot go on; the
+// program stops with a failure status.
+[[noreturn]] void no_driver_memory() {
+    qqmsgbox("Not enough memory for windows output", "grvini");
+    std::exit(1);
+}
+
 DriverState* newDriverState() {
     // Value-initialised: every pointer null, every count and switch 0, which
     // is the creation state apart from the few values set below.
     DriverState* ds = new (std::nothrow) DriverState{};
-    if (ds == nullptr) {
-        qqmsgbox("Not enough memory for windows output", "grvini");
-        std::exit(0);
-    }
+    if (ds == nullptr) no_driver_memory();
     ds->screenOpen = false;
     ds->glMode = false;
     ds->directAccess = false;
@@ -42,8 +47,12 @@ DriverState* newDriverState() {
 }  // namespace
 
 DriverState* qqwstate(DriverState* driverState, int op) {
-    if (op == 2) return driverState;  // the window table is the screen family's
-    DriverState* ds = newDriverState();
+    DriverState* ds = op == 2 ? driverState : newDriverState();
+    if (ds == nullptr) return nullptr;
+    if ((op == 0 || op == 2) && ds->windowTable == nullptr) {
+        ds->windowTable = newWindowTable();
+        if (ds->windowTable == nullptr) no_driver_memory();
+    }
     qqwdefs(*ds);
     return ds;
 }
@@ -62,6 +71,7 @@ void qqwdefs(DriverState& ds) {
     ds.penWidth = 1;
     ds.lineCap = 2;
     ds.lineJoin = 2;
+    if (ds.windowTable != nullptr) ds.windowTable->penStyle = kDefaultPenStyle;
 }
 
 DriverState& ensureDriverState(LibraryState& state) {
@@ -75,6 +85,7 @@ DriverState& ensureDriverState(LibraryState& state) {
 
 void freeDriverState(DriverState* ds) {
     if (ds == nullptr) return;
+    releaseWindowTable(*ds);
     std::free(ds->pageBits);
     if (ds->alphaBuffer != ds->pageBits) std::free(ds->alphaBuffer);
     std::free(ds->depthBuffer);

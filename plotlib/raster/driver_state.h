@@ -79,11 +79,11 @@ inline DriverState* driverStateOf(LibraryState& state) {
     return static_cast<DriverState*>(state.driverRecords[kDriverState]);
 }
 
-// op 1: makes a DriverState (no window table), sets its creation values and
-// runs qqwdefs. Ops 0 and 2 also make the window table, which the screen
-// family defines; until it does, they make the DriverState alone (op 0) or
-// return the given record unchanged (op 2). No memory: the message
-// "Not enough memory for windows output" and the program ends (status 0).
+// op 0 makes a DriverState and its window table, op 1 the DriverState
+// alone, op 2 the window table of the given DriverState (kept when it has
+// one); each sets the creation values and runs qqwdefs. No memory: the
+// message "Not enough memory for windows output" and the program ends with
+// status 1.
 DriverState* qqwstate(DriverState* driverState, int op);
 
 // The driver defaults that every grvini restores.
@@ -94,8 +94,8 @@ DriverState& ensureDriverState(LibraryState& state);
 
 // Releases a DriverState made by qqwstate with the memory blocks it owns
 // (page, transparency buffer, depth buffer, GL row buffer; all of them come
-// from malloc). For the end of the program; the screen family releases its
-// window table and saved window images first.
+// from malloc), after the windows, saved window images and window table
+// (releaseWindowTable). For the end of the program.
 void freeDriverState(DriverState* driverState);
 
 }  // namespace plotlib

@@ -1,5 +1,5 @@
-// Erasing the screen window. Until the screen driver lands there is no
-// window to erase.
+// Erasing the screen window: the back buffer (and, with direct pixel access
+// on, its copy) filled with colour 0; the GL device clears its colour buffer.
 #pragma once
 
 #include "plotlib/core/state.h"

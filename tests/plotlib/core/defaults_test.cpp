@@ -84,7 +84,8 @@ TEST_F(Defaults, EverySettingAPlotMayChangeIsSetBack) {
     EXPECT_EQ(s.textJustV, 0);
     EXPECT_EQ(s.filledGlyphs, 0);
     EXPECT_EQ(s.popupWindow, 0);
-    EXPECT_EQ(s.currentColour, 0);
+    // The colour table loaded by the defaults ends on its foreground colour.
+    EXPECT_EQ(s.currentColour, s.foregroundColour);
     EXPECT_EQ(s.nanCheck, -1);
     EXPECT_EQ(s.cycleIndex, 1);
     EXPECT_EQ(s.cycleCounter, 1);

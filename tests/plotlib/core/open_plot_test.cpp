@@ -72,7 +72,7 @@ TEST_F(OpenPlot, DefaultPlotIsAGrametFileOnA4Landscape) {
 }
 
 TEST_F(OpenPlot, DevicesWithoutTheirWriterAreRefusedWithWarning40) {
-    const char* refused[] = {"XWIN", "XWI5", "XWND", "CONS", "GL", "MET3", "CGM", "WMF", "EMF", "POST",
+    const char* refused[] = {"CGM", "WMF", "EMF", "POST",
                              "PSCL", "EPS", "PS", "PDF", "TIFF", "IMAG", "PNG", "PPM", "BMP", "GIF",
                              "SVG", "IPE"};
     for (const char* keyword : refused) {
@@ -453,7 +453,9 @@ TEST_F(OpenPlot, JavaHeaderAndEraseOnTheDefaultPage) {
     EXPECT_EQ(lines[3], "// Size   : 853 603");
     EXPECT_EQ(lines[8], "public class gravex extends Applet {");
     EXPECT_EQ(lines[9], "public void paint(Graphics g) {");
-    EXPECT_EQ(lines[10], "  g.clearRect (0,0,853,603);");
+    // grvini's colour: the default table's foreground, entry 0 (black).
+    EXPECT_EQ(lines[10], "  g.setColor (new Color (0,0,0));");
+    EXPECT_EQ(lines[11], "  g.clearRect (0,0,853,603);");
     EXPECT_EQ(lines[lines.size() - 2], "  }");
     EXPECT_EQ(lines.back(), "}");
 }
@@ -473,8 +475,8 @@ TEST_F(OpenPlot, EraseOnTheVirtualPageClearsItsPixels) {
 }
 
 TEST_F(OpenPlot, ScreenPageScaleAndWindowRecord) {
-    // Until the screen driver exists its opening gives the client area asked
-    // for, so the scale is that of the default window.
+    // A window placed and sized by window() keeps that client area (it fits
+    // the screen), so the scale is that of an 853 x 603 window.
     struct Case {
         int code;
         int window;
@@ -490,6 +492,7 @@ TEST_F(OpenPlot, ScreenPageScaleAndWindowRecord) {
         s.windowHeight = 603;
         s.windowX = 7;
         s.windowY = 9;
+        s.windowPlacement = 1;
         plotlib::qqpagini(s);
         const double scale = std::min({852.0 / 2969, 602.0 / 2099, 852.0 / 2969});
         EXPECT_EQ(s.windowNumber, c.window);

@@ -1,0 +1,209 @@
+// The line drawing driven by arbitrary bytes: a script of calls to the
+// pipeline and the style, width and colour routines with numbers of any
+// value (NaN, infinities, the int limits), a clipping window or circle of
+// any size, line offsets, joins and caps, on the raster page (VIRT) and on
+// HPGL. Checks that the level stays within 0..3 and that every HPGL file
+// has lines of at most 80 characters and ends with its end record.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "fuzz/fuzz_drive.h"
+#include "platform/drive_path.h"
+#include "plotlib/core/state.h"
+#include "plotlib/draw/clipping.h"
+#include "plotlib/draw/polyline.h"
+#include "plotlib/gravex.h"
+#include "plotlib/raster/driver_state.h"
+
+namespace {
+
+struct Input {
+    const uint8_t* data;
+    size_t size;
+    size_t pos = 0;
+    bool more() const { return pos < size; }
+    uint8_t byte() { return pos < size ? data[pos++] : 0; }
+    int32_t int32() {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v = (v << 8) | byte();
+        return static_cast<int32_t>(v);
+    }
+    int16_t int16() { return static_cast<int16_t>((byte() << 8) | byte()); }
+    double real() {
+        uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i) bits = (bits << 8) | byte();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+    // A coordinate: mostly on and around the page, sometimes any double.
+    double coordinate() {
+        const uint8_t kind = byte();
+        if (kind < 200) return int16() * 0.25 + 1000.0;
+        if (kind < 230) return int32();
+        return real();
+    }
+    // A text of 0..7 raw bytes, terminated.
+    std::string text() {
+        size_t n = byte() % 8u;
+        if (n > size - pos) n = size - pos;
+        std::string t(reinterpret_cast<const char*>(data + pos), n);
+        pos += n;
+        return t.c_str();
+    }
+};
+
+const char* const kTables[] = {"SMAL", "RAIN", "SPEC", "GREY", "RRAI", "RSPE", "RGRE", "VGA", "TEMP"};
+const char* const kColours[] = {"WHIT", "RED", "GREE", "YELL", "BLUE", "ORAN", "CYAN",
+                                "MAGE", "BLAC", "FORE", "BACK", "GRAY", "HALF"};
+
+void check_level() {
+    plotlib::LibraryState* state = plotlib::qqthrst();
+    if (state != nullptr && (state->level < 0 || state->level > 3)) std::abort();
+}
+
+int plotDevice = 0;
+std::string plotFile;
+
+void check_and_clean() {
+    namespace fs = std::filesystem;
+    if (plotDevice >= 401 && plotDevice <= 405) {
+        std::ifstream in(plotFile, std::ios::binary);
+        if (!in) std::abort();
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            if (end - start > 80) std::abort();
+            start = end + 1;
+        }
+        if (text.size() < 7 || text.compare(text.size() - 7, 7, "PU0,0;\n") != 0) std::abort();
+    }
+    plotDevice = 0;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fuzzsupport::drive_root(), ec))
+        if (entry.is_regular_file()) fs::remove(entry.path(), ec);
+}
+
+void reset_library() {
+    plotlib::LibraryState* state = plotlib::qqthrst();
+    if (state != nullptr) {
+        plotlib::freeDriverState(plotlib::driverStateOf(*state));
+        state->driverRecords[plotlib::kDriverState] = nullptr;
+    }
+    int count = 0;
+    plotlib::qqstslot(1, count);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::make_drive("fuzz-draw");
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    reset_library();
+    Input in{data, size};
+    plotlib::metafl((in.byte() & 1u) ? "HPGL" : "VIRT");
+    plotlib::filmod("DELE");
+    plotlib::setfil("c:\\fz.plt");
+    plotlib::grvini();
+    plotlib::LibraryState* state = plotlib::qqthrst();
+    if (state == nullptr || state->level < 1) return 0;
+    plotlib::errmod("PROT", "OFF");
+    plotDevice = state->deviceCode;
+    plotFile = platform::host_path(state->plotFileName);
+    plotlib::LibraryState& s = *state;
+    int steps = 0;
+    while (in.more() && steps++ < 400) {
+        switch (in.byte() % 24u) {
+            case 0: plotlib::qqmove(s, in.coordinate(), in.coordinate()); break;
+            case 1:
+            case 2:
+            case 3: plotlib::qqdraw(s, in.coordinate(), in.coordinate()); break;
+            case 4: plotlib::qqpadd(s, in.coordinate(), in.coordinate()); break;
+            case 5: plotlib::qqflush(s); break;
+            case 6: plotlib::line(in.int32(), in.int32(), in.int32(), in.int32()); break;
+            case 7: plotlib::lintyp(static_cast<int8_t>(in.byte())); break;
+            case 8: {
+                int lengths[12];
+                const int n = in.byte() % 13 - 1;
+                for (int i = 0; i < 12; ++i) lengths[i] = in.byte() % 2 ? in.int32() : in.byte() % 40;
+                plotlib::myline(lengths, n);
+                break;
+            }
+            case 9: {
+                // Widths stay moderate: every ring of a width costs a pass.
+                const uint8_t b = in.byte();
+                plotlib::linwid(b < 240 ? b % 40 : in.int32());
+                break;
+            }
+            case 10: plotlib::lnmlt(in.real()); break;
+            case 11: plotlib::color(kColours[in.byte() % 13u]); break;
+            case 12: plotlib::color(in.text().c_str()); break;
+            case 13: plotlib::setrgb(in.real(), in.real(), in.real()); break;
+            case 14: plotlib::setvlt(kTables[in.byte() % 9u]); break;
+            case 15: {
+                double r[5], g[5], b[5];
+                for (int i = 0; i < 5; ++i) {
+                    r[i] = in.byte() / 255.0;
+                    g[i] = in.byte() / 255.0;
+                    b[i] = (in.byte() & 1u) ? in.real() : 0.5;
+                }
+                plotlib::myvlt(r, g, b, in.byte() % 6);
+                break;
+            }
+            case 16: plotlib::pagera(); break;
+            case 17:
+                // The clipping window as the axis routines would set it.
+                plotlib::qqflush(s);
+                s.clipXMin = in.int16();
+                s.clipYMin = in.int16();
+                s.clipXMax = in.int16();
+                s.clipYMax = in.int16();
+                s.circleClip = 0;
+                break;
+            case 18:
+                plotlib::qqflush(s);
+                s.circleClip = 1;
+                s.clipCentreX = in.coordinate();
+                s.clipCentreY = in.coordinate();
+                s.clipRadius = in.int16() * 0.25;
+                break;
+            case 19:
+                s.lineOffset = (in.byte() & 1u) ? 0.0 : in.int16() * 0.1;
+                break;
+            case 20:
+                plotlib::qqflush(s);
+                s.joinStyle = in.byte() % 3;
+                s.capStyle = in.byte() % 3;
+                break;
+            case 21: plotlib::qqdshrst(s); break;
+            case 22: {
+                double xs[5], ys[5];
+                const int n = in.byte() % 6;
+                for (int i = 0; i < 5; ++i) {
+                    xs[i] = in.coordinate();
+                    ys[i] = in.coordinate();
+                }
+                plotlib::qqpolout(s, xs, ys, n);
+                break;
+            }
+            case 23: plotlib::solid(); break;
+        }
+        check_level();
+    }
+    plotlib::grvfin();
+    check_level();
+    check_and_clean();
+    return 0;
+}
