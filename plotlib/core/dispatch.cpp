@@ -5,6 +5,7 @@
 
 #include "plotlib/core/dispatch_seam.h"
 #include "plotlib/core/text_formats.h"
+#include "plotlib/core/device_codes.h"
 #include "plotlib/draw/nearest_colour.h"
 #include "plotlib/draw/polyline.h"
 #include "plotlib/files/cgm_writer.h"
@@ -23,27 +24,6 @@
 namespace plotlib {
 
 namespace {
-
-// Device code ranges (see metafl).
-constexpr int kGlScreen = 81;
-constexpr int kScreenLast = 200;
-constexpr int kPaletteScreenLast = 100;
-constexpr int kGramet = 201;
-constexpr int kCgm = 211;
-constexpr int kWmf = 221;
-constexpr int kEmf = 231;
-constexpr int kHpglFirst = 301;
-constexpr int kHpglLast = 500;
-constexpr int kHpa4 = 402;
-constexpr int kHpa1 = 405;
-constexpr int kPostScriptFirst = 501;
-constexpr int kPdf = 511;
-constexpr int kPostScriptLast = 600;
-constexpr int kRasterFirst = 601;
-constexpr int kRasterLast = 700;
-constexpr int kJava = 701;
-constexpr int kSvg = 801;
-constexpr int kIpe = 802;
 
 DispatchSink dispatchSink = nullptr;
 void* dispatchContext = nullptr;

@@ -57,4 +57,17 @@ inline int qqrndint(double v) {
     return static_cast<int>(v);
 }
 
+// A page position as device pixels (deviceScale, rounded as above), x and y
+// exchanged on a rotated page: where the fills and symbols that the screen
+// and the raster page draw themselves put their corners.
+inline void qqdevpnt(const LibraryState& state, double x, double y, int& dx, int& dy) {
+    if (state.pageRotation != 0) {
+        dx = qqrndint(y * state.deviceScale);
+        dy = qqrndint((state.pageWidthDev - x) * state.deviceScale);
+    } else {
+        dx = qqrndint(x * state.deviceScale);
+        dy = qqrndint(y * state.deviceScale);
+    }
+}
+
 }  // namespace plotlib

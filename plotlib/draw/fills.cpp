@@ -30,18 +30,6 @@ constexpr int kSolidPattern = 16;
 bool is_screen(int code) { return code <= 200; }
 bool is_raster(int code) { return code >= 601 && code <= 700; }
 
-// A page coordinate pair as device pixels, x and y exchanged on a rotated
-// page.
-void device_pixels(const LibraryState& state, double x, double y, int& dx, int& dy) {
-    if (state.pageRotation != 0) {
-        dx = qqrndint(y * state.deviceScale);
-        dy = qqrndint((state.pageWidthDev - x) * state.deviceScale);
-    } else {
-        dx = qqrndint(x * state.deviceScale);
-        dy = qqrndint(y * state.deviceScale);
-    }
-}
-
 // Red, green and blue bytes of a ColourValue.
 void colour_bytes(const LibraryState& state, ColourValue colour, int& r, int& g, int& b) {
     if (((colour >> 24) & 0xff) == 1) {
@@ -95,7 +83,7 @@ bool device_fill(LibraryState& state, double* xs, double* ys, int n) {
     if (code < 100 || is_raster(code)) {
         for (int i = 0; i < n; ++i) {
             int dx, dy;
-            device_pixels(state, xs[i], ys[i], dx, dy);
+            qqdevpnt(state, xs[i], ys[i], dx, dy);
             xs[i] = dx;
             ys[i] = dy;
         }
@@ -274,8 +262,8 @@ void qqfilrct(LibraryState& state, double x1, double y1, double x2, double y2, C
     const int code = state.deviceCode;
     if (is_screen(code) || is_raster(code) || code == 701) {
         int dx1, dy1, dx2, dy2;
-        device_pixels(state, x1, y1, dx1, dy1);
-        device_pixels(state, x2, y2, dx2, dy2);
+        qqdevpnt(state, x1, y1, dx1, dy1);
+        qqdevpnt(state, x2, y2, dx2, dy2);
         if (dx1 > dx2) std::swap(dx1, dx2);
         if (dy1 > dy2) std::swap(dy1, dy2);
         if (is_screen(code)) {
@@ -400,7 +388,7 @@ void qqsetpnt(LibraryState& state, double x, double y, ColourValue colour) {
     if (state.planeProjection == 1) qqplntrf(state, x, y);
     if (!std::isfinite(x) || !std::isfinite(y)) return;
     int dx, dy;
-    device_pixels(state, x, y, dx, dy);
+    qqdevpnt(state, x, y, dx, dy);
     if (state.deviceCode > 200) qqvpnt(state, dx, dy, colour);
     else qqwpnt(state, dx, dy, colour);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "plotlib/core/device_codes.h"
 #include "plotlib/core/dispatch.h"
 #include "plotlib/core/text_formats.h"
 #include "plotlib/core/utilities.h"
@@ -17,16 +18,6 @@ namespace plotlib {
 
 namespace {
 
-constexpr int kScreenPaletteLast = 100;
-constexpr int kWmf = 221;
-constexpr int kEmf = 231;
-constexpr int kPostScriptFirst = 501;
-constexpr int kPdf = 511;
-constexpr int kPostScriptLast = 600;
-constexpr int kRasterFirst = 601;
-constexpr int kRasterLast = 700;
-constexpr int kSvg = 801;
-constexpr int kIpe = 802;
 constexpr int kPenWidthOption = 26;
 
 // The predefined styles, drawn element first, in plot units.
@@ -67,7 +58,7 @@ int truncate_width(double v) {
 void device_width(LibraryState& state, int n) {
     const int code = state.deviceCode;
     const bool native = state.nativeWidths == 1;
-    if (code <= kScreenPaletteLast || (code >= kRasterFirst && code <= kRasterLast)) {
+    if (code <= kPaletteScreenLast || (code >= kRasterFirst && code <= kRasterLast)) {
         int pen = 1;
         if (native) {
             pen = truncate_width(n * state.deviceScale + 0.5);

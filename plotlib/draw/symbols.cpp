@@ -70,15 +70,6 @@ constexpr Shape kShapes[24] = {
 
 bool fast_device(int code) { return code < 100 || (code >= 601 && code <= 700); }
 
-void device_point(const LibraryState& state, double x, double y, int& dx, int& dy) {
-    if (state.pageRotation != 0) {
-        dx = qqrndint(y * state.deviceScale);
-        dy = qqrndint((state.pageWidthDev - x) * state.deviceScale);
-    } else {
-        dx = qqrndint(x * state.deviceScale);
-        dy = qqrndint(y * state.deviceScale);
-    }
-}
 
 // One closed rectangle into the device's own polyline buffer.
 void device_ring(LibraryState& state, int x1, int y1, int x2, int y2) {
@@ -115,8 +106,8 @@ void qqframe(LibraryState& state, int nx, int ny, int nw, int nh, int t, double 
         state.userTransform == 0 && inside) {
         qqflush(state);
         int x1, y1, x2, y2;
-        device_point(state, x, y, x1, y1);
-        device_point(state, x + nw - 1, y + nh - 1, x2, y2);
+        qqdevpnt(state, x, y, x1, y1);
+        qqdevpnt(state, x + nw - 1, y + nh - 1, x2, y2);
         if (x1 > x2) std::swap(x1, x2);
         if (y1 > y2) std::swap(y1, y2);
         const long long k = static_cast<long long>(qqrndint((std::abs(static_cast<double>(t)) + x - 1) * state.deviceScale)) -
@@ -166,7 +157,7 @@ void qqsymb(LibraryState& state, int n, int nx, int ny) {
     if (!rotated && state.planeProjection == 0 && state.userTransform == 0 && fast_device(code) &&
         !glGeneral) {
         int dx, dy;
-        device_point(state, px, py, dx, dy);
+        qqdevpnt(state, px, py, dx, dy);
         const int size = qqrndint(state.symbolSize * state.deviceScale);
         qqflush(state);
         if (code >= 601) qqvsymb(state, n, dx, dy, size);

@@ -4,6 +4,7 @@
 
 #include "platform/window/window.h"
 #include "plotlib/core/colour_helpers.h"
+#include "plotlib/core/device_codes.h"
 #include "plotlib/raster/line_rasteriser.h"
 #include "plotlib/screen/screen_drawing.h"
 #include "plotlib/screen/window_table.h"
@@ -14,9 +15,6 @@ using namespace winlayer;
 
 namespace {
 
-constexpr int kDeviceWmf = 221;
-constexpr int kDeviceEmf = 231;
-
 // Codes that work on windows: their table is made with the DriverState.
 bool needs_windows(int code) {
     return code == 0 || code == 1 || code == 2 || code == 5 || code == 20 || (code >= 26 && code <= 30) ||
@@ -26,7 +24,7 @@ bool needs_windows(int code) {
 // A Windows metafile is being written: its context is the table's
 // drawContext while the screen is not open.
 bool metafile_written(const LibraryState& state, const DriverState& ds) {
-    return (state.deviceCode == kDeviceWmf || state.deviceCode == kDeviceEmf) && !ds.screenOpen &&
+    return (state.deviceCode == kWmf || state.deviceCode == kEmf) && !ds.screenOpen &&
            ds.windowTable != nullptr && ds.windowTable->drawContext != nullptr;
 }
 

@@ -347,7 +347,6 @@ void qqwpump(LibraryState& state) {
         --pumpDepth;
     }
     if (painted) return;
-    bool gl = false;
     for (int i = 0; i < ds.bitmapWindowCount; ++i) {
         const SavedWindowImage* image = entryOf(ds, i);
         if (image == nullptr || !IsWindow(image->window)) continue;
@@ -355,21 +354,7 @@ void qqwpump(LibraryState& state) {
         blitSaved(dc, *image);
         ReleaseDC(image->window, dc);
     }
-    for (const WindowSlot& slot : table.slots) {
-        if (!slotLive(slot)) continue;
-        if (slot.glContext != nullptr) {
-            glBackToFront(slot);
-            gl = true;
-            continue;
-        }
-        HDC dc = GetDC(slot.windowHandle);
-        blitSlot(dc, slot);
-        ReleaseDC(slot.windowHandle, dc);
-    }
-    if (gl) {
-        glCurrentAgain(table);
-        glFlush();
-    }
+    showSlots(ds);
 }
 
 void paintWindow(LibraryState& state, HWND window) {

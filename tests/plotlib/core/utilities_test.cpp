@@ -252,3 +252,32 @@ TEST(NumberTest, RotateAndSplit) {
 }
 
 }  // namespace
+
+class UtilitiesSpanTest : public LibraryTest {};
+
+// The filled-text span callback turns the span back by the hatch angle and
+// leaves it as one two-point line in the polyline buffer.
+TEST_F(UtilitiesSpanTest, TextSpanIsTurnedBackAndDrawnAsOneLine) {
+    struct Case {
+        double s, c;
+        double x0, y0, x1, y1;  // expected page points
+    };
+    const Case cases[] = {
+        {0.0, 1.0, 0.0, 5.0, 10.0, 5.0},     // no rotation
+        {1.0, 0.0, 5.0, 0.0, 5.0, -10.0},    // glyph scanned at 90 degrees
+    };
+    for (const Case& c : cases) {
+        plotlib::LibraryState& s = state();
+        s.hatchSin = c.s;
+        s.hatchCos = c.c;
+        const double xs[2] = {0.0, 10.0};
+        const double ys[2] = {5.0, 5.0};
+        plotlib::qqtxspan(s, xs, ys);
+        ASSERT_EQ(s.pointCount, 2);
+        EXPECT_NEAR(s.pointX[0], c.x0, 1e-12);
+        EXPECT_NEAR(s.pointY[0], c.y0, 1e-12);
+        EXPECT_NEAR(s.pointX[1], c.x1, 1e-12);
+        EXPECT_NEAR(s.pointY[1], c.y1, 1e-12);
+        EXPECT_EQ(xs[1], 10.0);  // the filler's arrays stay as they were
+    }
+}

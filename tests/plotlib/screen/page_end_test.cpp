@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "plotlib/gravex.h"
+#include "plotlib/core/data_directory.h"
 #include "plotlib/screen/page_end.h"
 #include "tests/plotlib/screen/headless_screen.h"
 #include "tests/plotlib/screen/wait_probe.h"
@@ -314,6 +315,18 @@ TEST_F(PageEndTest, NextPageWait) {
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
     }
+}
+
+// The library's own next-page entry waits in the driver's loop: a right
+// click ends it, nothing queued ends it at once headless.
+TEST_F(PageEndTest, LibraryNextPageEntryWaitsInTheDriver) {
+    startPlot("XWIN", "NOERASE", "RETURN");
+    HWND window = current();
+    PostMessageA(window, WM_RBUTTONUP, 0, 0);
+    plotlib::qqnxtpg(state(), 1);
+    EXPECT_EQ(plotlib::lastWaitEnd(), plotlib::WaitEnd::Quit);
+    plotlib::qqnxtpg(state(), 1);
+    EXPECT_EQ(plotlib::lastWaitEnd(), plotlib::WaitEnd::Idle);
 }
 
 TEST_F(PageEndTest, PumpShowsTheBackBuffer) {
