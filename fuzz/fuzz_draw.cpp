@@ -1,8 +1,10 @@
-// The line drawing driven by arbitrary bytes: a script of calls to the
-// pipeline and the style, width and colour routines with numbers of any
-// value (NaN, infinities, the int limits), a clipping window or circle of
-// any size, line offsets, joins and caps, on the raster page (VIRT) and on
-// HPGL. Checks that the level stays within 0..3 and that every HPGL file
+// The drawing driven by arbitrary bytes: a script of calls to the pipeline
+// and the style, width and colour routines with numbers of any value (NaN,
+// infinities, the int limits), a clipping window or circle of any size, line
+// offsets, joins and caps; texts of any bytes and length in the default and
+// the two stroke fonts at any height, angle and justification; filled
+// polygons with hatch patterns, plot symbols, frames and plot coordinates;
+// on the raster page (VIRT) and on HPGL. Checks that the level stays within 0..3 and that every HPGL file
 // has lines of at most 80 characters and ends with its end record.
 #include <cstdint>
 #include <cstdio>
@@ -17,7 +19,9 @@
 #include "platform/drive_path.h"
 #include "plotlib/core/state.h"
 #include "plotlib/draw/clipping.h"
+#include "plotlib/draw/fills.h"
 #include "plotlib/draw/polyline.h"
+#include "plotlib/draw/symbols.h"
 #include "plotlib/gravex.h"
 #include "plotlib/raster/driver_state.h"
 
@@ -57,9 +61,28 @@ struct Input {
         pos += n;
         return t.c_str();
     }
+    // A text of any length up to 320 bytes (cut at a zero byte), for the
+    // text routines' 256-character limit.
+    std::string longText() {
+        size_t n = byte();
+        if (byte() & 1u) n += 64;
+        if (n > size - pos) n = size - pos;
+        std::string t(reinterpret_cast<const char*>(data + pos), n);
+        pos += n;
+        return t.c_str();
+    }
+    // A page position as an int: mostly on the page, sometimes any int, now
+    // and then the continuation point (999, 999) of a text.
+    int position() {
+        const uint8_t kind = byte();
+        if (kind < 220) return int16() / 8 + 1000;
+        if (kind < 250) return int32();
+        return 999;
+    }
 };
 
 const char* const kTables[] = {"SMAL", "RAIN", "SPEC", "GREY", "RRAI", "RSPE", "RGRE", "VGA", "TEMP"};
+const char* const kJustifications[] = {"LEFT", "CENT", "RIGH", "TOP", "MIDD", "BOTT"};
 const char* const kColours[] = {"WHIT", "RED", "GREE", "YELL", "BLUE", "ORAN", "CYAN",
                                 "MAGE", "BLAC", "FORE", "BACK", "GRAY", "HALF"};
 
@@ -125,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plotlib::LibraryState& s = *state;
     int steps = 0;
     while (in.more() && steps++ < 400) {
-        switch (in.byte() % 24u) {
+        switch (in.byte() % 38u) {
             case 0: plotlib::qqmove(s, in.coordinate(), in.coordinate()); break;
             case 1:
             case 2:
@@ -199,6 +222,66 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             }
             case 23: plotlib::solid(); break;
+            case 24: {
+                // Heights stay moderate mostly: a glyph costs its height in steps.
+                const uint8_t b = in.byte();
+                plotlib::height(b < 240 ? 1 + b % 150 : in.int32());
+                break;
+            }
+            case 25: plotlib::angle((in.byte() & 1u) ? in.int16() : in.int32()); break;
+            case 26:
+            case 27: {
+                const std::string t = in.longText();
+                const int x = in.position(), y = in.position();
+                plotlib::messag(t.c_str(), x, y);
+                break;
+            }
+            case 28: plotlib::nlmess(in.longText().c_str()); break;
+            case 29:
+                switch (in.byte() % 3u) {
+                    case 0: plotlib::grvalf(); break;
+                    case 1: plotlib::simplx(); break;
+                    default: plotlib::complx(); break;
+                }
+                break;
+            case 30: {
+                const uint8_t b = in.byte();
+                plotlib::txtjus(b < 240 ? kJustifications[b % 6u] : in.text().c_str());
+                break;
+            }
+            case 31: {
+                int xs[6], ys[6];
+                const int n = in.byte() % 8 - 1;
+                for (int i = 0; i < 6; ++i) {
+                    xs[i] = in.position();
+                    ys[i] = in.position();
+                }
+                plotlib::areaf(xs, ys, n < 6 ? n : 6);
+                break;
+            }
+            case 32: {
+                const uint8_t b = in.byte();
+                plotlib::qqselpat(s, b < 200 ? b % 20 - 1 : in.int32());
+                break;
+            }
+            case 33: plotlib::qqpatset(s, in.byte() % 10, in.byte() % 5, in.byte() % 10, in.byte() % 2); break;
+            case 34: {
+                s.symbolSize = 1 + in.byte() % 120;
+                s.symbolAngle = (in.byte() & 1u) ? 0.0 : in.int16();
+                const int n = static_cast<int8_t>(in.byte());
+                const int x = in.position(), y = in.position();
+                plotlib::qqsymb(s, n, x, y);
+                break;
+            }
+            case 35: {
+                const int x = in.position(), y = in.position();
+                const int w = in.int16(), h = in.int16();
+                const int t = static_cast<int8_t>(in.byte()) % 12;
+                plotlib::qqframe(s, x, y, w, h, t, (in.byte() & 1u) ? 0.0 : in.int16());
+                break;
+            }
+            case 36: plotlib::xmove(in.coordinate(), in.coordinate()); break;
+            case 37: plotlib::xdraw(in.coordinate(), in.coordinate()); break;
         }
         check_level();
     }

@@ -85,6 +85,9 @@ options() {
     fuzz_deck | fuzz_result_files) echo "-timeout=10" ;;
     fuzz_raster | fuzz_bitmapfile | fuzz_window_bitmap) echo "-max_len=4096 -timeout=10" ;;
     fuzz_bdf) echo "-max_len=8192 -timeout=10" ;;
+    # The drawing scripts reach their text and fill calls only when inputs may
+    # grow at once.
+    fuzz_draw) echo "-len_control=0 -max_len=2048 -timeout=10" ;;
     *) echo "-max_len=1024 -timeout=10" ;;
   esac
 }

@@ -224,13 +224,14 @@ TEST_F(HardwareFontTest, WininiOnlyBeforeThePlot) {
     EXPECT_EQ(st().windowMode, 1);
 }
 
-// The real fonts: the X11 75-dpi fonts converted by scripts/make-bdf-fonts.sh
-// into the fonts folder, one per size class of every family.
+// The real fonts: the X11 75-dpi fonts that the build converts with
+// scripts/make-bdf-fonts.sh into its data directory's fonts folder, one per
+// size class of every family.
 TEST_F(HardwareFontTest, ConvertedX11FontsFillEverySizeClass) {
-    fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
-    std::string cmd = "bash '" + (root / "scripts" / "make-bdf-fonts.sh").string() + "' '" +
-                      (dir_ / "fonts").string() + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << "xfonts-75dpi and pcf2bdf are needed (scripts/install-deps.sh)";
+    const fs::path data = KAVRO_GRAVEX_DIR;
+    ASSERT_TRUE(fs::is_regular_file(data / "fonts" / "helve18.bdf"))
+        << "the build converts the fonts when xfonts-75dpi and pcf2bdf are installed (scripts/install-deps.sh)";
+    setenv("GRAVEX", data.c_str(), 1);
     struct Case {
         int family, size;
     } cases[] = {{1, 10}, {1, 12}, {1, 14}, {1, 18}, {2, 8}, {2, 10}, {2, 12}, {2, 14},

@@ -78,13 +78,15 @@ XId findWindow(Xlib& x, XDisplay* d, const char* title) {
     return found;
 }
 
-// In a child process after `delayMs`: exit status 0 when a window named
-// `title` exists (and, with `close`, was asked to close as a window manager
+// In a child process from `delayMs` on: exit status 0 when a window named
+// `title` is found (and, with `close`, was asked to close as a window manager
 // asks), 1 when it was not found, 2 without X.
 pid_t childOnWindow(const char* title, bool close, int delayMs) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
     usleep(static_cast<useconds_t>(delayMs) * 1000);
+    // The window is looked for again and again for up to 20 s: on a loaded
+    // machine the plot may reach its wait later than the delay.
     Xlib x;
     auto open = x.get<XDisplay* (*)(const char*)>("XOpenDisplay");
     auto atom = x.get<XId (*)(XDisplay*, const char*, int)>("XInternAtom");
@@ -94,7 +96,11 @@ pid_t childOnWindow(const char* title, bool close, int delayMs) {
     if (open == nullptr || atom == nullptr || send == nullptr || flush == nullptr || shut == nullptr) _exit(2);
     XDisplay* d = open(nullptr);
     if (d == nullptr) _exit(2);
-    const XId w = findWindow(x, d, title);
+    XId w = findWindow(x, d, title);
+    for (int tries = 0; w == 0 && tries < 400; ++tries) {
+        usleep(50 * 1000);
+        w = findWindow(x, d, title);
+    }
     if (w != 0 && close) {
         XAnyEvent e{};
         e.client.type = kClientMessage;
@@ -152,9 +158,11 @@ protected:
         plotlib::sendbf();
         window_ = plotlib::driverStateOf(state())->windowTable->currentWindow;
     }
-    // The user's input one second after the wait began.
+    // The user's input once the wait has begun: when a visible window's title
+    // asks to continue (a loaded machine may take seconds to get there).
     static void later(const std::string& command) {
-        ASSERT_EQ(std::system(("(sleep 1; " + command + ") >/dev/null 2>&1 &").c_str()), 0);
+        const std::string wait = "timeout 40 xdotool search --sync --onlyvisible --name 'to continue' >/dev/null; sleep 0.5; ";
+        ASSERT_EQ(std::system(("(" + wait + command + ") >/dev/null 2>&1 &").c_str()), 0);
     }
     static double seconds(std::chrono::steady_clock::time_point since) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
