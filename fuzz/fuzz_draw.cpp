@@ -16,6 +16,7 @@
 #include <string>
 
 #include "fuzz/fuzz_drive.h"
+#include "fuzz/fuzz_input.h"
 #include "platform/drive_path.h"
 #include "plotlib/core/state.h"
 #include "plotlib/draw/clipping.h"
@@ -27,25 +28,8 @@
 
 namespace {
 
-struct Input {
-    const uint8_t* data;
-    size_t size;
-    size_t pos = 0;
-    bool more() const { return pos < size; }
-    uint8_t byte() { return pos < size ? data[pos++] : 0; }
-    int32_t int32() {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v = (v << 8) | byte();
-        return static_cast<int32_t>(v);
-    }
-    int16_t int16() { return static_cast<int16_t>((byte() << 8) | byte()); }
-    double real() {
-        uint64_t bits = 0;
-        for (int i = 0; i < 8; ++i) bits = (bits << 8) | byte();
-        double v;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
-    }
+struct Input : FuzzBytes {
+    double real() { return bits(); }
     // A coordinate: mostly on and around the page, sometimes any double.
     double coordinate() {
         const uint8_t kind = byte();
@@ -135,7 +119,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reset_library();
-    Input in{data, size};
+    Input in{{data, size}};
     plotlib::metafl((in.byte() & 1u) ? "HPGL" : "VIRT");
     plotlib::filmod("DELE");
     plotlib::setfil("c:\\fz.plt");

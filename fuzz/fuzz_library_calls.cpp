@@ -13,6 +13,7 @@
 #include <string>
 
 #include "fuzz/fuzz_drive.h"
+#include "fuzz/fuzz_input.h"
 #include "platform/drive_path.h"
 #include "plotlib/core/dispatch.h"
 #include "plotlib/core/entries.h"
@@ -25,25 +26,8 @@ namespace {
 const char* const kDevices[] = {"GRMT", "HPGL", "HPA4", "HPA3", "HPA2", "HPA1", "JAVA", "VIRT"};
 const char* const kPages[] = {"DA4L", "DA4P", "USAL", "HP1L", "DA0P", "KY4L", "PS4P", "USEL"};
 
-struct Input {
-    const uint8_t* data;
-    size_t size;
-    size_t pos = 0;
-    bool more() const { return pos < size; }
-    uint8_t byte() { return pos < size ? data[pos++] : 0; }
-    int32_t int32() {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v = (v << 8) | byte();
-        return static_cast<int32_t>(v);
-    }
-    int16_t int16() { return static_cast<int16_t>((byte() << 8) | byte()); }
-    double real() {
-        uint64_t bits = 0;
-        for (int i = 0; i < 8; ++i) bits = (bits << 8) | byte();
-        double v;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
-    }
+struct Input : FuzzBytes {
+    double real() { return bits(); }
     // A text of 0..15 raw bytes taken from the input (fewer at its end).
     TextDescriptor text() {
         size_t n = byte() % 16u;
@@ -141,7 +125,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reset_library();
-    Input in{data, size};
+    Input in{{data, size}};
     METAFL(word(kDevices[in.byte() % 8u]));
     FILMOD(word("DELE"));
     SETFIL(word("c:\\fz.plt"));

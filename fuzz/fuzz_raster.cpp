@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz/fuzz_input.h"
 #include "plotlib/core/state.h"
 #include "plotlib/raster/colour_triangles.h"
 #include "plotlib/raster/driver_state.h"
@@ -23,16 +24,7 @@
 
 namespace {
 
-class Input {
-public:
-    Input(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
-    bool more() const { return p_ < end_; }
-    uint8_t byte() { return p_ < end_ ? *p_++ : 0; }
-    int32_t int32() {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v = v << 8 | byte();
-        return static_cast<int32_t>(v);
-    }
+struct Input : FuzzBytes {
     // Mostly small coordinates around the page, sometimes any int.
     int coordinate() {
         const uint8_t kind = byte();
@@ -43,16 +35,8 @@ public:
     double real() {
         const uint8_t kind = byte();
         if (kind < 180) return (static_cast<int>(byte()) - 40) + byte() / 256.0;
-        uint64_t bits = 0;
-        for (int i = 0; i < 8; ++i) bits = bits << 8 | byte();
-        double v;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
+        return bits();
     }
-
-private:
-    const uint8_t* p_;
-    const uint8_t* end_;
 };
 
 void resetDepth(plotlib::DriverState& ds, bool on) {
@@ -70,7 +54,7 @@ void resetDepth(plotlib::DriverState& ds, bool on) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Input in(data, size);
+    Input in{{data, size}};
     auto state = std::make_unique<plotlib::LibraryState>();
     int width = 1 + in.byte() % 160, height = 1 + in.byte() % 120, status = 0;
     const uint8_t format = in.byte();

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fuzz/fuzz_input.h"
 #include "platform/window/window.h"
 #include "plotlib/core/state.h"
 #include "plotlib/gravex.h"
@@ -33,14 +34,7 @@ const UINT kMessages[] = {WM_KEYDOWN,    WM_KEYDOWN,     WM_CHAR,      WM_LBUTTO
                           WM_NULL};
 const WPARAM kKeyCodes[] = {VK_RETURN, VK_ESCAPE, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, 'A', VK_SPACE};
 
-struct Input {
-    const uint8_t* data;
-    size_t size;
-    size_t pos = 0;
-    bool more() const { return pos < size; }
-    uint8_t byte() { return pos < size ? data[pos++] : 0; }
-    int16_t int16() { return static_cast<int16_t>((byte() << 8) | byte()); }
-};
+using Input = FuzzBytes;
 
 void movedByReference(int*, int*, int*, int*, int*) {}
 void movedByValue(int, int, int, int, int) {}
