@@ -201,8 +201,15 @@ HFONT CreateFontIndirectA(const LOGFONTA* lf) {
     }
     const double scale = f->ppem / upem;
     TEXTMETRICA& t = f->metrics;
-    t.tmAscent = static_cast<int>(std::lround(winA * scale));
-    t.tmDescent = static_cast<int>(std::lround(winD * scale));
+    if (height > 0) {
+        // A cell height asked for is the cell height given: ascent and
+        // descent share it, so rounding each cannot make the cell larger.
+        t.tmAscent = static_cast<int>(std::lround(winA * height / cell));
+        t.tmDescent = height - t.tmAscent;
+    } else {
+        t.tmAscent = static_cast<int>(std::lround(winA * scale));
+        t.tmDescent = static_cast<int>(std::lround(winD * scale));
+    }
     t.tmHeight = t.tmAscent + t.tmDescent;
     t.tmInternalLeading = std::max(0, t.tmHeight - f->ppem);
     double gap = 0;

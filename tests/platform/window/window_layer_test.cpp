@@ -501,8 +501,22 @@ TEST_F(WindowLayer, FontsHeightsAndMissingFont) {
     EXPECT_EQ(first, GetStockObject(SYSTEM_FONT));
     TEXTMETRICA tm{};
     ASSERT_TRUE(GetTextMetricsA(c.dc, &tm));
-    EXPECT_NEAR(tm.tmHeight, 40, 1);  // positive: the cell height
+    EXPECT_EQ(tm.tmHeight, 40);  // positive: the cell height
     EXPECT_GT(tm.tmInternalLeading, 0);
+    // Every cell height asked for is the one given, whatever the rounding of
+    // ascent and descent.
+    for (int h : {13, 20, 21, 36, 56, 97}) {
+        LOGFONTA other = lf;
+        other.lfHeight = h;
+        HFONT f = CreateFontIndirectA(&other);
+        HGDIOBJ before = SelectObject(c.dc, f);
+        TEXTMETRICA m{};
+        ASSERT_TRUE(GetTextMetricsA(c.dc, &m));
+        EXPECT_EQ(m.tmHeight, h);
+        EXPECT_EQ(m.tmAscent + m.tmDescent, h);
+        SelectObject(c.dc, before);
+        DeleteObject(f);
+    }
     lf.lfHeight = -40;  // negative: the em height
     HFONT em = CreateFontIndirectA(&lf);
     SelectObject(c.dc, em);

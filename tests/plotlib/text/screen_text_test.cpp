@@ -36,11 +36,10 @@ TEST_F(ScreenText, WindowsFontPixelHeightAtDeviceScaleOne) {
         EXPECT_EQ(table().font->logFont.lfHeight, pixels);
         EXPECT_STREQ(table().font->logFont.lfFaceName, "Arial");
         // The layer's metrics of the font selected for drawing: the cell
-        // height it asked for, within the pixel that rounding the ascent and
-        // the descent apart may add.
+        // height it asked for.
         wl::TEXTMETRICA tm{};
         ASSERT_TRUE(wl::GetTextMetricsA(table().drawContext, &tm));
-        EXPECT_NEAR(tm.tmHeight, pixels, 1);
+        EXPECT_EQ(tm.tmHeight, pixels);
     };
     plotlib::height(36);
     plotlib::winfnt("Arial");
