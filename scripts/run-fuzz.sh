@@ -72,7 +72,13 @@ seed() {
       rm -rf "$drive" ;;
     fuzz_bitmapfile) cp "$here"/fuzz/seeds/bitmapfile/* "$corpus/" ;;
     fuzz_window_bitmap) cp "$here"/fuzz/seeds/window_bitmap/* "$corpus/" ;;
-    fuzz_bdf) cp "$here"/fuzz/seeds/bdf/* "$corpus/" ;;
+    fuzz_bdf)
+      # A small hand-made font, and a real one converted from the X11 fonts
+      # when pcf2bdf and xfonts-75dpi are installed.
+      cp "$here"/fuzz/seeds/bdf/* "$corpus/"
+      if bash "$here/scripts/make-bdf-fonts.sh" "$dir/seed-fonts" >/dev/null 2>&1; then
+        cp "$dir/seed-fonts/complx12.bdf" "$corpus/"
+      fi ;;
     *) ;;  # these targets build their inputs from nothing
   esac
 }
