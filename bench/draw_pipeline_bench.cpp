@@ -15,6 +15,8 @@
 #include "plotlib/draw/line_styles.h"
 #include "plotlib/draw/polyline.h"
 
+#include "sink_plot_state.h"
+
 namespace {
 
 constexpr int kPoints = 1000000;
@@ -44,23 +46,7 @@ const std::vector<double>& points() {
 long sinkCount = 0;
 void count(void*, const plotlib::DispatchRecord&) { ++sinkCount; }
 
-// A record at level 1 on a device whose writer takes the points without
-// output of its own (SVG), with the drawing defaults.
-plotlib::LibraryState& bench_state() {
-    plotlib::LibraryState* s = plotlib::qqlevel(0, 3, "bench");
-    s->level = 1;
-    s->deviceCode = 801;
-    s->deviceScale = 1.0;
-    s->unitScale = 1.0;
-    s->pageWidthDev = 2969;
-    s->pageHeightDev = 2099;
-    plotlib::qqlindef(*s);
-    s->lineWidth = 1;
-    s->dashCount = 1;
-    s->dashLength[0] = 1;
-    plotlib::qqdshrst(*s);
-    return *s;
-}
+plotlib::LibraryState& bench_state() { return sink_plot_state(); }
 
 void BM_BareDeviceLoop(benchmark::State& bench) {
     const std::vector<double>& xy = points();

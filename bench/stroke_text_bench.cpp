@@ -16,6 +16,8 @@
 #include "plotlib/text/stroke_fonts.h"
 #include "plotlib/text/text_core.h"
 
+#include "sink_plot_state.h"
+
 namespace {
 
 const char* const kLine =
@@ -34,20 +36,9 @@ void record(void*, const plotlib::DispatchRecord& r) {
     recorded.push_back({r.op == plotlib::kPathMoveTo, r.x, r.y});
 }
 
-// Level 1 on a writer without output of its own (SVG), complex font, 36 high.
+// The sink record with the complex font, 36 high.
 plotlib::LibraryState& bench_state() {
-    plotlib::LibraryState* s = plotlib::qqlevel(0, 3, "bench");
-    s->level = 1;
-    s->deviceCode = 801;
-    s->deviceScale = 1.0;
-    s->unitScale = 1.0;
-    s->pageWidthDev = 2969;
-    s->pageHeightDev = 2099;
-    plotlib::qqlindef(*s);
-    s->lineWidth = 1;
-    s->dashCount = 1;
-    s->dashLength[0] = 1;
-    plotlib::qqdshrst(*s);
+    plotlib::LibraryState* s = &sink_plot_state();
     plotlib::qqtxtdef(*s);
     s->charHeight = 36;
     s->angleSin = 0.0;

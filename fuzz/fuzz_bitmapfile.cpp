@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_drive.h"
 #include "plotlib/core/state.h"
 #include "plotlib/raster/bitmap_file.h"
 #include "plotlib/raster/driver_state.h"
@@ -23,27 +24,6 @@
 #include "plotlib/raster/raster_page.h"
 
 namespace {
-
-std::string& workDirectory() {
-    static std::string dir;
-    return dir;
-}
-
-void removeWorkDirectory() {
-    std::error_code ec;
-    std::filesystem::remove_all(workDirectory(), ec);
-}
-
-// A scratch directory of the run, the working directory of the loads.
-void makeWorkDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-bitmapfile-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (::mkdtemp(buf.data()) == nullptr) std::abort();
-    workDirectory() = buf.data();
-    if (::chdir(workDirectory().c_str()) != 0) std::abort();
-    std::atexit(removeWorkDirectory);
-}
 
 // The state of the run, released at exit (not by a static destructor, whose
 // order against the exit handler is not fixed).
@@ -79,7 +59,9 @@ void loadInto(int width, int height, int colourMode, int transparent) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    makeWorkDirectory();
+    // A scratch drive of the run, the working directory of the loads.
+    fuzzsupport::make_drive("fuzz-bitmapfile");
+    if (::chdir(fuzzsupport::drive_root().c_str()) != 0) std::abort();
     std::atexit(freeAtExit);
     return 0;
 }

@@ -24,7 +24,6 @@
 #include "plotlib/draw/polyline.h"
 #include "plotlib/draw/symbols.h"
 #include "plotlib/gravex.h"
-#include "plotlib/raster/driver_state.h"
 
 namespace {
 
@@ -100,13 +99,8 @@ void check_and_clean() {
 }
 
 void reset_library() {
-    plotlib::LibraryState* state = plotlib::qqthrst();
-    if (state != nullptr) {
-        plotlib::freeDriverState(plotlib::driverStateOf(*state));
-        state->driverRecords[plotlib::kDriverState] = nullptr;
-    }
     int count = 0;
-    plotlib::qqstslot(1, count);
+    plotlib::qqstslot(1, count);  // frees the record with its driver record
 }
 
 }  // namespace

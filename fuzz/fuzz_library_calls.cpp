@@ -19,7 +19,6 @@
 #include "plotlib/core/entries.h"
 #include "plotlib/core/state.h"
 #include "plotlib/gravex.h"
-#include "plotlib/raster/driver_state.h"
 
 namespace {
 
@@ -105,13 +104,8 @@ void end_plot() {
 
 // A fresh library record for every input.
 void reset_library() {
-    plotlib::LibraryState* state = plotlib::qqthrst();
-    if (state != nullptr) {
-        plotlib::freeDriverState(plotlib::driverStateOf(*state));
-        state->driverRecords[plotlib::kDriverState] = nullptr;
-    }
     int count = 0;
-    plotlib::qqstslot(1, count);
+    plotlib::qqstslot(1, count);  // frees the record with its driver record
 }
 
 }  // namespace

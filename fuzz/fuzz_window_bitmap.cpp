@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_drive.h"
 #include "platform/window/internal.h"
 #include "platform/window/window.h"
 #include "plotlib/core/state.h"
@@ -28,25 +29,6 @@
 namespace {
 
 namespace wl = winlayer;
-
-std::string& workDirectory() {
-    static std::string dir;
-    return dir;
-}
-
-void removeWorkDirectory() {
-    std::error_code ec;
-    std::filesystem::remove_all(workDirectory(), ec);
-}
-
-void makeWorkDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-window-bitmap-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (::mkdtemp(buf.data()) == nullptr) std::abort();
-    workDirectory() = buf.data();
-    std::atexit(removeWorkDirectory);
-}
 
 // A screen of the given depth with the driver records of a fresh state and a
 // back buffer of width x height as the current window's, as an opened window
@@ -116,12 +98,12 @@ void loadInto(const std::string& path, int depth, int width, int height, int tab
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ::setenv("KAVRO_HEADLESS", "1", 1);
-    makeWorkDirectory();
+    fuzzsupport::make_drive("fuzz-window-bitmap");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    const std::string path = workDirectory() + "/window.bmp";
+    const std::string path = fuzzsupport::drive_root() + "/window.bmp";
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) std::abort();
     if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();

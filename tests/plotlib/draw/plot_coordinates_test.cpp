@@ -175,11 +175,6 @@ protected:
         coretest::LibraryTest::SetUp();
         state().level = 1;
     }
-    void TearDown() override {
-        plotlib::freeDriverState(plotlib::driverStateOf(state()));
-        state().driverRecords[plotlib::kDriverState] = nullptr;
-        coretest::LibraryTest::TearDown();
-    }
 };
 
 TEST_F(CallbackTest, KeywordsAndPie) {

@@ -21,14 +21,8 @@ namespace {
 class RasterLines : public ::testing::Test {
 protected:
     void SetUp() override { reset(); }
-    void TearDown() override {
-        plotlib::LibraryState* s = plotlib::qqthrst();
-        if (s != nullptr) {
-            plotlib::freeDriverState(plotlib::driverStateOf(*s));
-            s->driverRecords[plotlib::kDriverState] = nullptr;
-        }
-        reset();
-    }
+    void TearDown() override { reset(); }
+    // Frees the record with its driver record.
     static void reset() {
         int count = 0;
         plotlib::qqstslot(1, count);

@@ -14,6 +14,7 @@
 #include "platform/window/internal.h"
 #include "platform/window/window.h"
 #include "plotlib/raster/window_rasteriser.h"
+#include "tests/support/display_tools.h"
 
 using namespace winlayer;
 
@@ -23,31 +24,9 @@ LRESULT proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-// A binary PPM as width, height and RGB bytes.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-bool readPpm(const std::string& path, Picture& p) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxval = 0;
-    if (!(in >> magic >> p.width >> p.height >> maxval) || magic != "P6" || (maxval != 255 && maxval != 65535))
-        return false;
-    in.get();
-    const size_t samples = static_cast<size_t>(p.width) * p.height * 3;
-    p.rgb.resize(samples);
-    if (maxval == 255)
-        return static_cast<bool>(in.read(reinterpret_cast<char*>(p.rgb.data()), static_cast<std::streamsize>(samples)));
-    // Two bytes per sample, high byte first, scaled to 0..255.
-    std::vector<uint8_t> wide(2 * samples);
-    if (!in.read(reinterpret_cast<char*>(wide.data()), static_cast<std::streamsize>(wide.size()))) return false;
-    for (size_t k = 0; k < samples; ++k) p.rgb[k] = static_cast<uint8_t>(((wide[2 * k] << 8 | wide[2 * k + 1]) + 128) / 257);
-    return true;
-}
-
-bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+using testsupport::have;
+using testsupport::Picture;
+using testsupport::readPpm;
 
 class OnDisplay : public ::testing::Test {
 protected:

@@ -21,6 +21,7 @@
 #include "plotlib/screen/plot_windows.h"
 #include "plotlib/screen/window_table.h"
 #include "tests/plotlib/core/plot_session.h"
+#include "tests/support/display_tools.h"
 
 namespace {
 
@@ -122,9 +123,7 @@ int childStatus(pid_t pid) {
     return WEXITSTATUS(status);
 }
 
-bool have(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
+using testsupport::have;
 
 class PageEndOnDisplay : public coretest::PlotSession {
 protected:
