@@ -71,6 +71,14 @@ void line(int x1, int y1, int x2, int y2);
 void height(int n);
 // Writes the picture of the page as a PNG file (levels 1..3).
 void rpng(const char* name);
+// The same as TIFF, PPM, BMP and GIF files.
+void rtiff(const char* name);
+void rppm(const char* name);
+void rbmp(const char* name);
+void rgif(const char* name);
+// The same in the format of a keyword: "TIFF", "IMAG", "PDF", "PNG", "PPM",
+// "BMP", "GIF" or "PS".
+void expimg(const char* name, const char* format);
 // Line pattern of n dash lengths (plot units), first element drawn.
 void myline(const int* lengths, int n);
 // Line width in plot units (levels 1..3).
@@ -92,8 +100,31 @@ void X11FNT(const char* name);
 // BDF bitmap font of the family COMP, SIMP or HELV for the raster page and
 // the screen window.
 void BMPFNT(const char* family);
-// Ends image mode (levels 1..3).
+// Image mode: direct access to the pixels of the page (levels 1..3).
+// Pixel arrays hold one colour index per pixel, rows one after the other.
+void imgini();
 void imgfin();
+// Writes one pixel in a colour (index, or explicit 0x01BBGGRR), a rectangle
+// of width x height pixels, or n pixels of row y.
+void wpixel(int x, int y, int colour);
+void wpixls(const unsigned char* pixels, int x, int y, int width, int height);
+void wpxrow(const unsigned char* pixels, int x, int y, int n);
+// Reads one pixel, a rectangle or n pixels of row y (all inside the page).
+void rpixel(int x, int y, int& colour);
+void rpixls(unsigned char* pixels, int x, int y, int width, int height);
+void rpxrow(unsigned char* pixels, int x, int y, int n);
+// Saves the page as a bitmap file, or loads one onto it.
+void rimage(const char* name);
+void wimage(const char* name);
+// Loads a BMP, GIF, PNG or TIFF picture into a 16-bit array of nmax
+// elements (levels 0..3): mode -1 red, green, blue bytes packed two to an
+// element, 0 three planes, 1..3 one component; nmax 0 only returns the size
+// needed. Returns the elements needed, 0 on failure.
+int ldimg(const char* name, short* array, int nmax, int mode);
+// Places a picture, GRAMET or CGM file on the page, framed (levels 1..3).
+void incfil(const char* name);
+// Draws a TIFF file of the library's own TIFF writer (levels 1..3).
+void wtiff(const char* name);
 
 // ---- line styles, widths and colours ----
 
@@ -136,5 +167,53 @@ void wincbk(void (*callback)(), const char* keyword);
 // Reflection coefficient (u, v) of the normalised impedance x + iy for the
 // Smith chart (levels 1..3).
 void getrco(double x, double y, double& u, double& v);
+
+// ---- PostScript and TrueType fonts ----
+
+// One of the 35 standard PostScript fonts for the texts on PostScript,
+// EPS, PDF, SVG and IPE (levels 1..3).
+void psfont(const char* name);
+// A TrueType font file for the texts on every device (acts at every level).
+void tffont(const char* fileName);
+
+// ---- shielded regions ----
+
+// Automatic shielding of an object kind (MESS, SYMB, BARS, PIE, LEGE):
+// ON, OFF, VIS, NOVI, DELE, RESE (levels 1..3).
+void shield(const char* kind, const char* action);
+// Shielded rectangle with the upper-left corner (nx, ny), nw x nh page
+// units, framed (levels 1..3).
+void shlrec(int nx, int ny, int nw, int nh);
+// Shielded rectangle turned by xang degrees about its corner (levels 1..3).
+void shlrct(int nx, int ny, int nw, int nh, double xang);
+// Removes the n user regions stored last (levels 1..3).
+void shlres(int n);
+// Sorts xarray of n elements, A(scending) or D(escending), and permutes
+// yarray with it (levels 0..3).
+void sortr2(double* xarray, double* yarray, int n, const char* order);
+
+// ---- FITS files ----
+
+// Opens a FITS file for reading (an open one is closed first): 0, -1 open
+// error, -2 no memory, -3 no BITPIX, -4 no NAXIS, -5 a NAXISn missing. The
+// file stays open also when its header is faulty (acts at every level).
+int fitsopn(const char* fileName);
+// Closes the FITS file.
+void fitscls();
+// Value of a keyword of the current unit's header as an integer (logicals
+// 1 and 0), as a double, or its type code 0..9; -1 (-1.0) when not found or
+// not of that type.
+int fitsval(const char* keyword);
+double fitsflt(const char* keyword);
+int fitstyp(const char* keyword);
+// The string value of a keyword into buffer (size bytes with the terminator).
+void fitsstr(const char* keyword, char* buffer, int size);
+// Reads the current unit's data unchanged (big-endian, unscaled) into array
+// of size bytes: the bytes of the data; size 0 only asks for their number;
+// -1 array too small, -2 read error, -3 no file.
+int fitsimg(unsigned char* array, int size);
+// Makes unit n (1 the primary one) the current one: its type 0 primary,
+// 1 IMAGE, 2 TABLE, 3 BINTABLE, or a negative status.
+int fitshdu(int n);
 
 }  // namespace plotlib

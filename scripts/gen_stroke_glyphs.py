@@ -6,8 +6,9 @@ Usage: gen_stroke_glyphs.py [HERSHEY_DIR] > plotlib/text/stroke_glyphs.cpp
 The glyphs come from the Hershey fonts in their .jhf form (Debian package
 hershey-fonts-data). Each glyph is shifted so that its smallest x is 0 and
 turned upright (y' = 9 - y: the baseline at 0, capitals 21 high). Accented
-letters are the base letter plus accents drawn here; the symbol alphabet and
-a few letters without a Hershey form are drawn here too. The default font is
+letters are the base letter plus accents drawn here; the symbol alphabet
+comes from the Hershey mathematical and symbolic sets, completed from their
+strokes; a few letters without a Hershey form are drawn here. The default font is
 the simple font brought onto its 6 x 7 grid.
 
 Table layout (read by plotlib/text/stroke_fonts.cpp): coordinate words hold
@@ -234,111 +235,139 @@ def greek_alphabet(gfile, latin, count):
     return slots
 
 
-def symbol_alphabet():
-    """The symbol alphabet, drawn on the 20 x 21 grid; slots by glyph code."""
+def symbol_alphabet(low, upp, sym):
+    """The symbol alphabet on the 20 x 21 grid, slots by glyph code. The
+    symbols come from the Hershey mathematical and symbolic sets (low: the
+    set with lower-case letters, upp: with capitals, sym: the symbolic set);
+    what they lack is composed of their strokes plus a few lines drawn here
+    (bars, slashes, double shafts), and the few symbols with no Hershey form
+    at all (precedes, square subset, spherical angle) are drawn here."""
+    ax = 9  # the mathematical axis: the minus sign's height
+
     def L(*pts):
         return list(pts)
-    ax = 9  # the mathematical axis
-    lt = [(14, ax + 6), (2, ax), (14, ax - 6)]
-    gt = [(2, ax + 6), (14, ax), (2, ax - 6)]
-    sub = arc(10, ax, 8, 7, 90, 270)
-    sub = [(x + 4, y) for x, y in sub] + []
-    sub_s = [[(16, ax + 7)] + [(x, y) for x, y in arc(9, ax, 7, 7, 90, 270)] + [(16, ax - 7)]]
-    sup_s = [[(2, ax + 7)] + [(x, y) for x, y in arc(9, ax, 7, 7, 90, -90)] + [(2, ax - 7)]]
-    under = [[(2, ax - 10), (16, ax - 10)]]
-    slash = [[(4, ax - 9), (14, ax + 9)]]
-    circle = arc(9, ax, 8, 8, 0, 360, 16)
-    dots = lambda cx, cy: [(cx, cy), (cx, cy + 1)]
-    sq_sub = [[(16, ax + 7), (2, ax + 7), (2, ax - 7), (16, ax - 7)]]
-    sq_sup = [[(2, ax + 7), (16, ax + 7), (16, ax - 7), (2, ax - 7)]]
+
+    def mirror(g):
+        w = width(g)
+        return [[(w - x, y) for x, y in s] for s in g]
+
+    def flip(g, c):
+        return [[(x, 2 * c - y) for x, y in s] for s in g]
+
+    def scaled(g, f, cx, cy):
+        return [[(cx + (x - cx) * f, cy + (y - cy) * f) for x, y in s] for s in g]
+
+    slash = [L((4, ax - 10), (14, ax + 10))]
+    circle = sym[72]                 # a circle 14 wide around (7, ax)
+    tilde = low[127]                 # the tilde on the axis
+    less, greater = low[60], low[62]
+    leq, geq = low[38], low[39]
+    subset, supset = low[100], low[102]
+    leq_slant = [leq[0], L((0, 7), (16, 0))]
+    geq_slant = [geq[0], L((0, 0), (16, 7))]
+
     def bez(p0, c, p1, n=5):
         return [(round((1 - t) ** 2 * p0[0] + 2 * (1 - t) * t * c[0] + t * t * p1[0], 1),
                  round((1 - t) ** 2 * p0[1] + 2 * (1 - t) * t * c[1] + t * t * p1[1], 1))
                 for t in (k / n for k in range(n + 1))]
     prec = [bez((14, ax + 7), (7, ax + 1), (2, ax)) + bez((2, ax), (7, ax - 1), (14, ax - 7))[1:]]
-    succ = [[(18 - x, y) for x, y in prec[0]]]
-    tilde = lambda y: [(1, y - 1), (4, y + 1), (9, y), (14, y - 1), (17, y + 1)]
+    succ = [[(16 - x, y) for x, y in prec[0]]]
+    sq_sub = [L((16, ax + 7), (2, ax + 7), (2, ax - 7), (16, ax - 7))]
+    sq_sup = [L((2, ax + 7), (16, ax + 7), (16, ax - 7), (2, ax - 7))]
+
+    def over_bar(g):
+        """The relation raised by 4 over a bar on the baseline."""
+        return shift(g, 0, 4) + [L((0, 0), (width(g), 0))]
+
+    right_head = low[105][:2]        # the arrow heads of the single arrows
+    left_head = low[107][:2]
+    rightarrow2 = right_head + [L((0, 11), (15, 11)), L((0, 7), (15, 7))]
+    leftarrow2 = left_head + [L((3, 11), (18, 11)), L((3, 7), (18, 7))]
+    both2 = left_head + shift(right_head, 6, 0) + [L((3, 11), (21, 11)), L((3, 7), (21, 7))]
+    wedge = shift(sym[69], 0, -7)
+    integral = low[112]
+    angle = low[124]
+
     codes = {
-        66: [L((2, ax + 4), (16, ax + 4)), L((2, ax), (16, ax)), L((2, ax - 4), (16, ax - 4))],
-        68: [L((3, ax - 6), (15, ax + 6)), L((3, ax + 6), (15, ax - 6))],
-        69: [L((2, ax), (16, ax)), dots(9, ax + 5), dots(9, ax - 6)],
-        70: [L((9, ax + 8), (9, ax - 4)), L((2, ax + 2), (16, ax + 2)), L((2, ax - 7), (16, ax - 7))],
-        71: [L((9, ax - 8), (9, ax + 4)), L((2, ax - 2), (16, ax - 2)), L((2, ax + 7), (16, ax + 7))],
-        72: [[(x, y + 2) for x, y in lt], L((2, ax - 7), (14, ax - 7))],
-        73: [L((2, ax + 3), (16, ax + 3)), L((2, ax - 3), (16, ax - 3))] + slash,
-        74: [[(x, y + 2) for x, y in gt], L((2, ax - 7), (14, ax - 7))],
-        75: [L((9, ax + 9), (9, ax - 7)), L((2, ax - 7), (16, ax - 7))],
-        76: [[(2, ax - 7)] + arc(9, ax + 1, 7, 7, 180, 0) + [(16, ax - 7)]],
-        77: [[(2, ax + 8)] + arc(9, ax - 1, 7, 7, 180, 360) + [(16, ax + 8)]],
-        78: sub_s,
-        79: sup_s,
-        82: [[(x, y + 2) for x, y in sub_s[0]]] + under,
-        83: [[(x, y + 2) for x, y in sup_s[0]]] + under,
-        84: [L((6, ax + 10), (6, ax - 10)), L((12, ax + 10), (12, ax - 10))],
-        85: [L((2, ax + 10), (14, ax + 10), (14, ax - 10), (2, ax - 10)), L((4, ax), (14, ax))],
-        87: sub_s + [L((2, ax), (16, ax))],
-        88: sub_s + [L((2, ax), (16, ax))] + slash,
-        89: sup_s + [L((2, ax), (16, ax))],
-        97: [L((1, ax), (19, ax)), L((14, ax + 4), (19, ax), (14, ax - 4))],
-        98: [L((9, ax - 10), (9, ax + 10)), L((5, ax + 5), (9, ax + 10), (13, ax + 5))],
-        99: [L((19, ax), (1, ax)), L((6, ax + 4), (1, ax), (6, ax - 4))],
-        100: [L((9, ax + 10), (9, ax - 10)), L((5, ax - 5), (9, ax - 10), (13, ax - 5))],
-        101: [L((1, ax + 3), (16, ax + 3)), L((1, ax - 3), (16, ax - 3)), L((13, ax + 7), (19, ax), (13, ax - 7))],
-        102: [L((4, ax + 3), (19, ax + 3)), L((4, ax - 3), (19, ax - 3)), L((7, ax + 7), (1, ax), (7, ax - 7))],
-        103: [L((4, ax + 3), (16, ax + 3)), L((4, ax - 3), (16, ax - 3)),
-              L((7, ax + 7), (1, ax), (7, ax - 7)), L((13, ax + 7), (19, ax), (13, ax - 7))],
-        104: [circle, L((1, ax), (17, ax)), L((9, ax + 8), (9, ax - 8))],
-        105: [circle, L((1, ax), (17, ax))],
-        106: [circle, dots(9, ax)],
-        107: [L((1, ax + 11), (8, ax - 10), (15, ax + 11)), L((4, ax + 2), (12, ax + 2))],
-        108: [arc(5, ax, 4, 4, 0, 360, 12)[:7] + arc(13, ax, 4, 4, 180, 540, 12) + arc(5, ax, 4, 4, 0, 360, 12)[6:]],
-        109: [arc(8, ax - 3, 6, 6, 60, 420, 12) + arc(8, ax + 2, 9, 9, 0, 110, 5)],
-        110: [L((1, ax + 10), (17, ax + 10), (9, ax - 10), (1, ax + 10))],
-        112: [L((2, ax + 8), (9, ax - 8), (16, ax + 8))],
-        113: [L((2, ax - 8), (9, ax + 8), (16, ax - 8))],
-        114: [L((18, 17), (18, 21), (1, 21), (11, 5), (1, -11), (18, -11), (18, -7))],
-        115: [L((1, 21), (19, 21)), L((4, 21), (4, -11)), L((16, 21), (16, -11)), L((1, -11), (7, -11)), L((13, -11), (19, -11))],
-        118: [arc(13, 19, 2, 2, 0, 180, 4) + [(11, -9)] + arc(9, -9, 2, 2, 0, -180, 4)],
-        119: [arc(13, 19, 2, 2, 0, 180, 4) + [(11, -9)] + arc(9, -9, 2, 2, 0, -180, 4), arc(10, 5, 5, 5, 0, 360, 12)],
-        120: [L((1, ax), (5, ax - 1), (10, ax - 10), (18, ax + 14))],
-        121: [circle, L((1, ax - 10), (17, ax + 10))],
-        122: [tilde(ax + 6), L((2, ax + 1), (16, ax + 1)), L((2, ax - 4), (16, ax - 4))],
-        127: [dots(5, ax)],
-        128: [tilde(ax + 3), tilde(ax - 3)],
-        129: [[(x, y + 2) for x, y in lt], L((14, ax - 10), (2, ax - 4))],
-        130: [[(x, y + 2) for x, y in gt], L((2, ax - 10), (14, ax - 4))],
-        131: [lt] + slash,
-        132: [gt] + slash,
-        133: [[(x, y + 2) for x, y in lt], L((2, ax - 7), (14, ax - 7))] + slash,
-        134: [[(x, y + 2) for x, y in gt], L((2, ax - 7), (14, ax - 7))] + slash,
-        135: [[(x, y + 2) for x, y in lt], L((14, ax - 10), (2, ax - 4))] + slash,
-        136: [[(x, y + 2) for x, y in gt], L((2, ax - 10), (14, ax - 4))] + slash,
+        66: low[64],                                   # equiv
+        68: low[35],                                   # times
+        69: low[120],                                  # div
+        70: low[33],                                   # pm
+        71: low[34],                                   # mp
+        72: leq,
+        73: low[63],                                   # neq
+        74: geq,
+        75: low[122],                                  # perp
+        76: low[103],                                  # cap
+        77: low[101],                                  # cup
+        78: subset,
+        79: supset,
+        82: over_bar(subset),
+        83: over_bar(supset),
+        84: low[121],                                  # parallel
+        85: low[118],                                  # exists
+        87: low[104],                                  # in
+        88: low[104] + slash,                          # notin
+        89: mirror(low[104]),                          # ni
+        97: low[105],                                  # rightarrow
+        98: low[106],                                  # uparrow
+        99: low[107],                                  # leftarrow
+        100: low[108],                                 # downarrow
+        101: rightarrow2,
+        102: leftarrow2,
+        103: both2,
+        104: circle + [L((7, ax - 7), (7, ax + 7)), L((0, ax), (14, ax))],   # oplus
+        105: circle + [L((0, ax), (14, ax))],                               # ominus
+        106: circle + shift(low[36], 6.5, -0.5),                            # odot
+        107: flip(upp[65], 10.5),                      # forall: the capital A upside down
+        108: low[95],                                  # infty
+        109: low[109],                                 # partial
+        110: low[110],                                 # nabla
+        112: flip(wedge, ax),                          # vee
+        113: wedge,
+        114: low[59],                                  # sum
+        115: low[58],                                  # prod
+        118: integral,
+        119: integral + shift(low[96], 6, -8),         # oint: the degree ring on the stem
+        120: low[98],                                  # surd
+        121: circle + [L((0, ax - 9), (14, ax + 9))],  # emptyset
+        122: shift(tilde, 0, 5) + shift(low[61], 0, -2),                 # cong
+        127: shift(low[36], 4, 0),                     # cdot
+        128: shift(tilde, 0, 3) + shift(tilde, 0, -3),                   # approx
+        129: leq_slant,
+        130: geq_slant,
+        131: less + slash,
+        132: greater + slash,
+        133: leq + slash,
+        134: geq + slash,
+        135: leq_slant + slash,
+        136: geq_slant + slash,
         137: prec,
         138: succ,
         139: prec + slash,
         140: succ + slash,
-        141: [[(x, y + 2) for x, y in prec[0]]] + under,
-        142: [[(x, y + 2) for x, y in succ[0]]] + under,
-        143: [[(x, y + 2) for x, y in prec[0]]] + under + slash,
-        144: [[(x, y + 2) for x, y in succ[0]]] + under + slash,
-        145: [lt, [(x + 6, y) for x, y in lt]],
-        146: [gt, [(x + 6, y) for x, y in gt]],
-        147: [lt, [(x + 5, y) for x, y in lt], [(x + 10, y) for x, y in lt]],
-        148: [gt, [(x + 5, y) for x, y in gt], [(x + 10, y) for x, y in gt]],
-        149: slash,
-        150: [[(x, y + 2) for x, y in sub_s[0]]] + under + slash,
-        151: [[(x, y + 2) for x, y in sup_s[0]]] + under + slash,
+        141: over_bar(prec),
+        142: over_bar(succ),
+        143: over_bar(prec) + slash,
+        144: over_bar(succ) + slash,
+        145: scaled(less, 0.75, 0, ax) + shift(scaled(less, 0.75, 0, ax), 7, 0),
+        146: scaled(greater, 0.75, 0, ax) + shift(scaled(greater, 0.75, 0, ax), 7, 0),
+        147: sum((shift(scaled(less, 0.75, 0, ax), 6 * k, 0) for k in range(3)), []),
+        148: sum((shift(scaled(greater, 0.75, 0, ax), 6 * k, 0) for k in range(3)), []),
+        149: slash,                                    # not: the stroke alone
+        150: over_bar(subset) + slash,
+        151: over_bar(supset) + slash,
         152: sq_sub,
         153: sq_sup,
-        154: [[(x, y + 2) for x, y in sq_sub[0]]] + under,
-        155: [[(x, y + 2) for x, y in sq_sup[0]]] + under,
-        156: [L((2, ax + 2), (16, ax + 2)), L((2, ax - 3), (16, ax - 3)), dots(9, ax + 7)],
-        157: [tilde(ax + 4), L((2, ax - 3), (16, ax - 3))],
-        158: [[(16, ax + 5)] + arc(11, ax, 5, 5, 135, 225, 3) + arc(5, ax, 4, 4, 315, 45 + 360, 6)[::-1] + [(16, ax - 5)]],
-        159: [L((16, ax + 10), (2, ax - 7), (16, ax - 7))],
-        160: [L((16, ax + 10), (2, ax - 7), (16, ax - 7)), arc(2, ax - 7, 10, 10, 0, 50, 4)],
+        154: over_bar(sq_sub),
+        155: over_bar(sq_sup),
+        156: low[61] + shift(low[36], 8, 7),           # doteq
+        157: shift(tilde, 0, 3) + shift(low[45], 0, -4),                  # simeq
+        158: low[94],                                  # propto
+        159: angle,
+        160: angle + [arc(0, 0, 11, 11, 0, 50, 4)],    # measuredangle
         161: [L((16, ax + 8), (2, ax), (16, ax - 8)), arc(2, ax, 9, 9, -35, 35, 4)],
-        162: [arc(6, ax, 3, 3, 0, 360, 10)],
+        162: shift(low[96], 0, -8),                    # circ: the degree ring on the axis
     }
     slots = {}
     for code, g in codes.items():
@@ -490,7 +519,7 @@ def main():
     s2 = greek_alphabet(greeks, simplex, 95)
     c2 = greek_alphabet(greekc, complex_, 116)
     c4 = italic_alphabet(italic, greek_lower_c)
-    t3 = symbol_alphabet()
+    t3 = symbol_alphabet(read_jhf("mathlow.jhf"), read_jhf("mathupp.jhf"), read_jhf("symbolic.jhf"))
     t5 = letter_alphabet(script, greek_lower_s, 102, 127)
     t6 = cyrillic_alphabet(cyr)
     d1 = default_alphabet(s1)

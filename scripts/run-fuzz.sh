@@ -15,14 +15,19 @@ override="${1:-}"
 shift || true
 jobs="$(nproc 2>/dev/null || echo 2)"
 
-# Seconds of each target in CI: the readers of outside files get the most.
+# Seconds of each target in CI: the readers of outside files get the most;
+# all together about five minutes.
 declare -A budget=(
-  [fuzz_deck]=35 [fuzz_result_files]=30 [fuzz_restart_image]=35 [fuzz_core_text]=15
-  [fuzz_library_calls]=30 [fuzz_bitmapfile]=25 [fuzz_raster]=30 [fuzz_window_bitmap]=25
-  [fuzz_window_messages]=30 [fuzz_draw]=30 [fuzz_bdf]=25
+  [fuzz_deck]=20 [fuzz_result_files]=18 [fuzz_restart_image]=20 [fuzz_core_text]=8
+  [fuzz_library_calls]=15 [fuzz_bitmapfile]=12 [fuzz_raster]=15 [fuzz_window_bitmap]=12
+  [fuzz_window_messages]=15 [fuzz_draw]=15 [fuzz_bdf]=12 [fuzz_vector_writers]=15 [fuzz_pdf_writer]=10
+  [fuzz_ttf]=15 [fuzz_formula]=15 [fuzz_shields]=12 [fuzz_live_plot]=12 [fuzz_png_reader]=15
+  [fuzz_gif_reader]=12 [fuzz_bmp_reader]=12 [fuzz_tiff_reader]=15 [fuzz_metafile]=12 [fuzz_fits]=12
 )
 order=(fuzz_deck fuzz_result_files fuzz_restart_image fuzz_core_text fuzz_library_calls fuzz_bitmapfile
-  fuzz_raster fuzz_window_bitmap fuzz_window_messages fuzz_draw fuzz_bdf)
+  fuzz_raster fuzz_window_bitmap fuzz_window_messages fuzz_draw fuzz_bdf fuzz_vector_writers fuzz_pdf_writer
+  fuzz_ttf fuzz_formula fuzz_shields fuzz_live_plot fuzz_png_reader fuzz_gif_reader fuzz_bmp_reader
+  fuzz_tiff_reader fuzz_metafile fuzz_fits)
 if (($#)); then order=("$@"); fi
 
 # The sanitizer build of the tests is the fuzz build: configured the same way,
@@ -71,6 +76,42 @@ seed() {
       cp "$drive/Kavro_win/Kavro_dat/Datrst.dat" "$corpus/example-image"
       rm -rf "$drive" ;;
     fuzz_bitmapfile) cp "$here"/fuzz/seeds/bitmapfile/* "$corpus/" ;;
+    fuzz_png_reader)
+      # Small pictures of every PNG kind, written by netpbm when it is there.
+      if command -v pnmtopng >/dev/null; then
+        local ppm="$corpus/ramp.ppm" pgm="$corpus/ramp.pgm"
+        pgmramp -diagonal 13 7 >"$pgm" && pgmtoppm blue-yellow "$pgm" >"$ppm"
+        pnmtopng "$ppm" >"$corpus/palette.png" 2>/dev/null || true
+        pnmtopng -force "$ppm" >"$corpus/rgb.png" 2>/dev/null || true
+        pnmtopng -interlace "$ppm" >"$corpus/interlaced.png" 2>/dev/null || true
+        pnmtopng -force -alpha="$pgm" "$ppm" >"$corpus/alpha.png" 2>/dev/null || true
+        pnmdepth 65535 "$ppm" | pnmtopng >"$corpus/deep.png" 2>/dev/null || true
+        pgmtopbm "$pgm" | pnmtopng >"$corpus/bits.png" 2>/dev/null || true
+        rm -f "$pgm"
+        rm -f "$ppm"
+      fi ;;
+    fuzz_tiff_reader)
+      # Small TIFF files of every kind the netpbm and libtiff writers make.
+      if command -v pnmtotiff >/dev/null; then
+        local pgm="$corpus/ramp.pgm" ppm="$corpus/ramp.ppm"
+        pgmramp -diagonal 13 7 >"$pgm" && pgmtoppm blue-yellow "$pgm" >"$ppm"
+        pnmtotiff "$ppm" >"$corpus/plain.tif" 2>/dev/null || true
+        pnmtotiff -lzw -predictor 2 "$ppm" >"$corpus/lzw.tif" 2>/dev/null || true
+        pnmtotiff -packbits -rowsperstrip 4 "$ppm" >"$corpus/packbits.tif" 2>/dev/null || true
+        pnmtotiff "$pgm" >"$corpus/grey.tif" 2>/dev/null || true
+        pgmtopbm "$pgm" | pnmtotiff >"$corpus/bits.tif" 2>/dev/null || true
+        pnmdepth 65535 "$ppm" | pnmtotiff >"$corpus/deep.tif" 2>/dev/null || true
+        if command -v tiffcp >/dev/null; then
+          tiffcp -t -w 16 -l 16 -c lzw -B "$corpus/plain.tif" "$corpus/tiles.tif" 2>/dev/null || true
+        fi
+        rm -f "$pgm" "$ppm"
+      fi ;;
+    fuzz_ttf)
+      # A real font, copied at fuzz time from fonts-liberation2.
+      local font=/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
+      if [ -f "$font" ]; then cp "$font" "$corpus/"; fi ;;
+    fuzz_metafile | fuzz_formula | fuzz_gif_reader | fuzz_bmp_reader | fuzz_fits)
+      cp "$here"/fuzz/seeds/"${target#fuzz_}"/* "$corpus/" ;;
     fuzz_window_bitmap) cp "$here"/fuzz/seeds/window_bitmap/* "$corpus/" ;;
     fuzz_bdf)
       # A small hand-made font, and a real one converted from the X11 fonts
@@ -91,6 +132,12 @@ options() {
     fuzz_deck | fuzz_result_files) echo "-timeout=10" ;;
     fuzz_raster | fuzz_bitmapfile | fuzz_window_bitmap) echo "-max_len=4096 -timeout=10" ;;
     fuzz_bdf) echo "-max_len=8192 -timeout=10" ;;
+    fuzz_png_reader | fuzz_gif_reader | fuzz_bmp_reader | fuzz_tiff_reader | fuzz_metafile)
+      echo "-max_len=16384 -timeout=10" ;;
+    # The larger FITS seed has seven blocks of 2880 bytes; the TrueType seed is
+    # a whole font.
+    fuzz_fits) echo "-max_len=24000 -timeout=10" ;;
+    fuzz_ttf) echo "-max_len=450000 -timeout=10" ;;
     # The drawing scripts reach their text and fill calls only when inputs may
     # grow at once.
     fuzz_draw) echo "-len_control=0 -max_len=2048 -timeout=10" ;;

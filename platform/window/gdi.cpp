@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/window/internal.h"
+#include "platform/window/metafile_dc.h"
 #include "platform/window/rasteriser.h"
 
 namespace winlayer {
@@ -427,6 +428,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
         case ObjectKind::Palette: return SelectPalette(hdc, object, FALSE);
         case ObjectKind::Region: SelectClipRgn(hdc, object); return object;
     }
+    if (hdc->metafile != nullptr) metafileSelected(hdc, object);
     return old;
 }
 
@@ -434,6 +436,7 @@ BOOL DeleteObject(HGDIOBJ object) {
     if (object == nullptr) return FALSE;
     if (object->stock) return TRUE;
     if (object->selections > 0) return FALSE;  // still selected into a context
+    metafileObjectGoing(object);
     if (object->kind == ObjectKind::Bitmap) bitmapGoing(object);
     delete object;
     return TRUE;
@@ -575,6 +578,7 @@ HBRUSH CreateSolidBrush(COLORREF colour) {
 // ---- drawing ----
 
 BOOL FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+    if (hdc != nullptr && hdc->metafile != nullptr) return metafileFillRect(hdc, rect, brush);
     Surface s;
     if (!usable(hdc, s) || rect == nullptr || brush == nullptr) return FALSE;
     if (!brushFills(brush)) return TRUE;
@@ -626,6 +630,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
 
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* old) {
     if (hdc == nullptr) return FALSE;
+    if (hdc->metafile != nullptr) return metafileMoveTo(hdc, x, y, old);
     if (old != nullptr) *old = hdc->position;
     hdc->position = POINT{x, y};
     return TRUE;
@@ -633,12 +638,14 @@ BOOL MoveToEx(HDC hdc, int x, int y, POINT* old) {
 
 BOOL LineTo(HDC hdc, int x, int y) {
     if (hdc == nullptr) return FALSE;
+    if (hdc->metafile != nullptr) return metafileLineTo(hdc, x, y);
     const POINT pts[2] = {hdc->position, POINT{x, y}};
     hdc->position = POINT{x, y};
     return Polyline(hdc, pts, 2);
 }
 
 BOOL Polyline(HDC hdc, const POINT* points, int count) {
+    if (hdc != nullptr && hdc->metafile != nullptr) return metafilePoly(hdc, points, count, false);
     Surface s;
     if (!usable(hdc, s) || points == nullptr || count < 2 || !haveRasteriser) return FALSE;
     if (!penDraws(hdc->pen)) return TRUE;
@@ -660,6 +667,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
 }
 
 BOOL Polygon(HDC hdc, const POINT* points, int count) {
+    if (hdc != nullptr && hdc->metafile != nullptr) return metafilePoly(hdc, points, count, true);
     Surface s;
     if (!usable(hdc, s) || points == nullptr || count < 2 || !haveRasteriser) return FALSE;
     std::vector<double> dx(static_cast<size_t>(count)), dy(static_cast<size_t>(count));
@@ -779,6 +787,7 @@ int SetROP2(HDC hdc, int mode) {
 
 int SaveDC(HDC hdc) {
     if (hdc == nullptr) return 0;
+    metafileState(hdc, kMetaSaveDc, 0, 0, 0, 0);
     hdc->saved.push_back(SavedContext{hdc->pen, hdc->brush, hdc->font, hdc->bitmap, hdc->palette, hdc->textColour,
                                       hdc->bkColour, hdc->bkMode, hdc->rop2, hdc->mapMode, hdc->position,
                                       hdc->clipOn, hdc->clip});
@@ -790,6 +799,7 @@ BOOL RestoreDC(HDC hdc, int which) {
     const int size = static_cast<int>(hdc->saved.size());
     const int level = which < 0 ? size + which + 1 : which;
     if (level < 1 || level > size) return FALSE;
+    metafileState(hdc, kMetaRestoreDc, level - size - 1, 0, 0, 0);
     const SavedContext s = hdc->saved[static_cast<size_t>(level - 1)];
     hdc->saved.resize(static_cast<size_t>(level - 1));
     select(hdc->pen, s.pen);
@@ -829,6 +839,7 @@ int SelectClipRgn(HDC hdc, HRGN region) {
 
 int IntersectClipRect(HDC hdc, int l, int t, int r, int b) {
     if (hdc == nullptr) return ERROR_REGION;
+    metafileState(hdc, kMetaClipRect, l, t, r, b);
     RECT c{l, t, r, b};
     if (hdc->clipOn) {
         c.left = std::max(c.left, hdc->clip.left);
@@ -842,6 +853,7 @@ int IntersectClipRect(HDC hdc, int l, int t, int r, int b) {
 }
 
 int SetMapMode(HDC hdc, int mode) {
+    if (hdc != nullptr && hdc->metafile != nullptr) return metafileMapMode(hdc, mode);
     if (hdc == nullptr || mode != MM_TEXT) return 0;
     const int old = hdc->mapMode;
     hdc->mapMode = mode;
@@ -854,6 +866,7 @@ BOOL DPtoLP(HDC hdc, POINT*, int) { return hdc != nullptr ? TRUE : FALSE; }
 
 int SetBkMode(HDC hdc, int mode) {
     if (hdc == nullptr) return 0;
+    metafileState(hdc, kMetaBkMode, mode == TRANSPARENT ? TRANSPARENT : OPAQUE, 0, 0, 0);
     const int old = hdc->bkMode;
     hdc->bkMode = mode == TRANSPARENT ? TRANSPARENT : OPAQUE;
     return old;
@@ -868,6 +881,7 @@ COLORREF SetBkColor(HDC hdc, COLORREF colour) {
 
 COLORREF SetTextColor(HDC hdc, COLORREF colour) {
     if (hdc == nullptr) return CLR_INVALID;
+    metafileState(hdc, kMetaTextColour, static_cast<int>(colour & 0x00FFFFFF), 0, 0, 0);
     const COLORREF old = hdc->textColour;
     hdc->textColour = colour;
     return old;

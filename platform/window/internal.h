@@ -11,7 +11,8 @@
 
 namespace winlayer {
 
-struct FontFace;  // text.cpp
+struct FontFace;          // text.cpp
+struct MetafileRecorder;  // metafile_dc.cpp
 
 enum class ObjectKind { Bitmap, Pen, Brush, Font, Palette, Region };
 
@@ -69,6 +70,7 @@ struct DeviceContext {
     RECT clip{0, 0, 0, 0};  // right and bottom exclusive
     std::vector<SavedContext> saved;
     std::unique_ptr<GdiObject> initialBitmap;  // the 1 x 1 bitmap a new memory context holds
+    MetafileRecorder* metafile = nullptr;      // a recording metafile context (metafile_dc.h)
 };
 
 struct WindowClass {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/window/internal.h"
+#include "platform/window/metafile_dc.h"
 #include "platform/window/text_outline.h"
 
 namespace winlayer {
@@ -247,6 +248,11 @@ BOOL GetTextExtentPoint32W(HDC hdc, const uint16_t* text, int count, SIZE* size)
 
 BOOL TextOutA(HDC hdc, int x, int y, const char* text, int count) {
     if (text == nullptr && count > 0) return FALSE;
+    if (hdc != nullptr && hdc->metafile != nullptr) {
+        std::vector<uint16_t> bytes(static_cast<size_t>(std::max(count, 0)));
+        for (int i = 0; i < count; ++i) bytes[static_cast<size_t>(i)] = static_cast<unsigned char>(text[i]);
+        return metafileText(hdc, x, y, bytes.data(), count, false);
+    }
     std::vector<unsigned> codes(static_cast<size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) codes[static_cast<size_t>(i)] = fromByte(static_cast<unsigned char>(text[i]));
     return textOut(hdc, x, y, codes.data(), count) ? TRUE : FALSE;
@@ -254,6 +260,7 @@ BOOL TextOutA(HDC hdc, int x, int y, const char* text, int count) {
 
 BOOL TextOutW(HDC hdc, int x, int y, const uint16_t* text, int count) {
     if (text == nullptr && count > 0) return FALSE;
+    if (hdc != nullptr && hdc->metafile != nullptr) return metafileText(hdc, x, y, text, count, true);
     std::vector<unsigned> codes(text, text + std::max(count, 0));
     return textOut(hdc, x, y, codes.data(), count) ? TRUE : FALSE;
 }

@@ -16,13 +16,8 @@
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"
 #include "plotlib/draw/polyline.h"
-#include "plotlib/files/cgm_writer.h"
-#include "plotlib/files/ipe_writer.h"
-#include "plotlib/files/pdf_writer.h"
-#include "plotlib/files/ps_writer.h"
 #include "plotlib/files/raster_export.h"
-#include "plotlib/files/svg_writer.h"
-#include "plotlib/files/wmf_writer.h"
+#include "plotlib/files/vector_writer.h"
 #include "plotlib/gravex.h"
 #include "plotlib/raster/raster_page.h"
 #include "plotlib/screen/page_end.h"
@@ -50,6 +45,14 @@ void close_plot_file(LibraryState& state) {
     if (failed || closeFailed) qqwarns(state, 36, state.plotFileName);
 }
 
+// The end of a vector file through its writer's entry: CGM's end elements,
+// the metafile close, the PDF finish, the PostScript trailer, the SVG and
+// IPE document ends.
+void end_vector_file(LibraryState& state) {
+    const VectorWriter* writer = qqvecwrt(state.deviceCode);
+    if (writer != nullptr) writer->end(state);
+}
+
 // The device's end of the page (step 8 of grvfin); returns the protocol kind.
 int end_page(LibraryState& state) {
     const int code = state.deviceCode;
@@ -59,21 +62,15 @@ int end_page(LibraryState& state) {
         qqwendpg(state, qqwaitcod(state));
     } else if (code <= 300) {
         qqmove(state, 0.0, 0.0);
-        if (code == 211) {
-            qqcgmop(state, 0.0, 0.0, kPathEnd);
-            static const char endPictureEndMetafile[4] = {'\x00', '\xA0', '\x00', '\x40'};
-            qqsbuf(state, endPictureEndMetafile, 4);
-        } else if (code == 221 || code == 231) {
-            qqwmfcls(state);
+        if (code == 211 || code == 221 || code == 231) {
+            end_vector_file(state);
         } else if (code == 201) {
             qqmetend(state);
         }
     } else if (code <= 500) {
         qqhpgend(state);
-    } else if (code == 511) {
-        qqpdfop(state, 0.0, 0.0, 1);
     } else if (code <= 600) {
-        qqpshdr(state, state.plotFile, 1);
+        end_vector_file(state);
     } else if (code <= 700) {
         if (code == 603) {
             protocolKind = 0;  // the page stays in memory, no file
@@ -85,11 +82,8 @@ int end_page(LibraryState& state) {
     } else if (code == 701) {
         qqjavend(state);
         close_plot_file(state);
-    } else if (code == 801) {
-        qqsvgop(state, 0.0, 0.0, kPathEnd);
-        close_plot_file(state);
-    } else if (code == 802) {
-        qqipeop(state, 0.0, 0.0, kPathEnd);
+    } else if (code == 801 || code == 802) {
+        end_vector_file(state);
         close_plot_file(state);
     }
     return protocolKind;

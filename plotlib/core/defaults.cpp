@@ -5,6 +5,7 @@
 #include "plotlib/axes/axis_system.h"
 #include "plotlib/draw/fills.h"
 #include "plotlib/draw/plot_coordinates.h"
+#include "plotlib/draw/shields.h"
 #include "plotlib/draw/symbols.h"
 #include "plotlib/draw/line_styles.h"
 #include "plotlib/gravex.h"
@@ -32,6 +33,15 @@ void core_defaults(LibraryState& state) {
     state.depthSortActive = 0;
     state.zBufferActive = 0;
     state.imageModeActive = 0;
+    state.pixelFormat = 0;
+    state.includePlacement = 0;
+    state.includeSizeSwap = 0;
+    state.includeBoxSet = 0;
+    state.includeFitMode = 0;
+    state.includeCropSet = 0;
+    state.colourImportOff = 0;
+    state.wtiffPosition[0] = 0;
+    state.wtiffPosition[1] = 0;
     state.offscreenDepth = 0;
     state.plyOutput = 0;
     state.popupWindow = 0;
@@ -63,6 +73,7 @@ void qqdefs(LibraryState& state) {
     core_defaults(state);
     qqfildef(state);
     qqsymdef(state);
+    qqshddef(state);
     qqcrddef(state);
     qqaxsdef(state);
     qqlindef(state);

@@ -8,11 +8,10 @@
 #include "plotlib/core/device_codes.h"
 #include "plotlib/draw/nearest_colour.h"
 #include "plotlib/draw/polyline.h"
-#include "plotlib/files/cgm_writer.h"
 #include "plotlib/files/ipe_writer.h"
 #include "plotlib/files/pdf_writer.h"
-#include "plotlib/files/ps_writer.h"
 #include "plotlib/files/svg_writer.h"
+#include "plotlib/files/vector_writer.h"
 #include "plotlib/files/wmf_writer.h"
 #include "plotlib/gravex.h"
 #include "plotlib/raster/line_rasteriser.h"
@@ -92,7 +91,7 @@ void qqsetclr(LibraryState& state, ColourValue colour) {
         qqmetclr(state, index);
     } else if (code == kCgm) {
         // LINE COLOUR with a direct colour, after the open path is drawn.
-        qqcgmop(state, 0.0, 0.0, kPathFlush);
+        qqvecop(state, 0.0, 0.0, kPathFlush);
         const char element[6] = {static_cast<char>(0x50), static_cast<char>(0x83), static_cast<char>(red),
                                  static_cast<char>(green), static_cast<char>(blue), 0};
         qqsbuf(state, element, 6);
@@ -104,7 +103,7 @@ void qqsetclr(LibraryState& state, ColourValue colour) {
         qqpdfclr(state, red, green, blue, 0);
         qqpdfclr(state, red, green, blue, 1);
     } else if (code >= kPostScriptFirst && code <= kPostScriptLast) {
-        qqpsop(state, 0.0, 0.0, kPathFlush);
+        qqvecop(state, 0.0, 0.0, kPathFlush);
         char text[24];
         int len = std::snprintf(text, sizeof text, "%d %d %d f ", red, green, blue);
         qqtxtbuf(state, text, len);
@@ -152,12 +151,12 @@ void qqdrwlin(LibraryState& state, double x, double y, int op) {
         const double cx = s * (x + state.originShift);
         const double cy = s * (h - y);
         recordPoint(state, cx, cy, op);
-        qqcgmop(state, cx, cy, op);
+        qqvecop(state, cx, cy, op);
     } else if (code == kWmf || code == kEmf) {
         const int ix = qqrndint(s * x);
         const int iy = qqrndint(s * y);
         recordPoint(state, ix, iy, op);
-        qqwmflin(state, ix, iy, op);
+        qqvecop(state, ix, iy, op);
     } else if (code >= kHpglFirst && code <= kHpglLast) {
         int ix, iy;
         if (code >= kHpa4 && code <= kHpa1 && h >= w) {
@@ -181,11 +180,8 @@ void qqdrwlin(LibraryState& state, double x, double y, int op) {
             py = s * x;
         }
         recordPoint(state, px, py, op);
-        if (code == kPdf) {
-            qqpdfop(state, px, py, op);
-        } else {
-            qqpsop(state, px, py, op);
-        }
+        // The PDF writer gets its own operation codes unchanged.
+        qqvecop(state, px, py, op);
     } else if (code == kJava) {
         const int ix = qqrndint(s * x);
         const int iy = qqrndint(s * y);
@@ -193,10 +189,10 @@ void qqdrwlin(LibraryState& state, double x, double y, int op) {
         qqjavlin(state, ix, iy, op);
     } else if (code == kSvg) {
         recordPoint(state, s * x, s * y, op);
-        qqsvgop(state, s * x, s * y, op);
+        qqvecop(state, s * x, s * y, op);
     } else if (code == kIpe) {
         recordPoint(state, s * x, s * (h - y), op);
-        qqipeop(state, s * x, s * (h - y), op);
+        qqvecop(state, s * x, s * (h - y), op);
     }
 }
 

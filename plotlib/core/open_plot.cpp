@@ -15,12 +15,7 @@
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"
 #include "plotlib/draw/polyline.h"
-#include "plotlib/files/cgm_writer.h"
-#include "plotlib/files/ipe_writer.h"
-#include "plotlib/files/pdf_writer.h"
-#include "plotlib/files/ps_writer.h"
-#include "plotlib/files/svg_writer.h"
-#include "plotlib/files/wmf_writer.h"
+#include "plotlib/files/vector_writer.h"
 #include "plotlib/gravex.h"
 #include "plotlib/raster/raster_page.h"
 #include "plotlib/screen/screen_drawing.h"
@@ -77,14 +72,42 @@ void open_failed(LibraryState& state, int warning) {
     state.level = 0;
 }
 
+// The header of a vector writer, through its entry of the writer table.
+// Writers that open their own output (PDF, WMF, EMF) are first given the
+// existing-file rule. Failures leave level 0 with warning 36 (the output
+// cannot be opened) or 53 (no memory).
+void vector_header(LibraryState& state, int width, int height, int option, bool ownOutput) {
+    const VectorWriter* writer = qqvecwrt(state.deviceCode);
+    if (writer == nullptr) return;
+    int status = 0;
+    if (ownOutput) {
+        // The check and the opening under the library lock, as for the
+        // files opened here.
+        LibraryLock lock;
+        const int refused = qqfilver(state, state.plotFileName);
+        if (refused != 0) {
+            open_failed(state, refused);
+            return;
+        }
+        status = writer->header(state, width, height, option);
+    } else {
+        status = writer->header(state, width, height, option);
+    }
+    if (status == -1) open_failed(state, 36);
+    if (status == -2) open_failed(state, 53);
+}
+
 }  // namespace
 
 bool qqdevok(int deviceCode) {
-    // The screen windows (XWIN, XWI1..XWI8, XWND, GL), GRAMET, HPGL, Java
-    // source and the raster page kept in memory; every other device waits
-    // for its writer or picture export.
+    // The devices whose driver or writer this build has: screen windows
+    // (XWIN, XWI1..XWI8, XWND, GL), GRAMET, CGM, WMF, EMF, HPGL, PostScript
+    // and EPS, PDF, the raster pages, Java source, SVG and IPE.
     return (deviceCode >= 72 && deviceCode <= 81) || deviceCode == 201 ||
-           (deviceCode >= 401 && deviceCode <= 405) || deviceCode == 603 || deviceCode == 701;
+           (deviceCode >= 501 && deviceCode <= 504) ||
+           (deviceCode >= 401 && deviceCode <= 405) || (deviceCode >= 601 && deviceCode <= 607) || deviceCode == 701 ||
+           deviceCode == 211 || deviceCode == 801 || deviceCode == 802 ||
+           deviceCode == 511 || deviceCode == 221 || deviceCode == 231;
 }
 
 int qqfilver(LibraryState& state, char* name) {
@@ -240,7 +263,7 @@ void qqfilhdr(LibraryState& state) {
     } else if (code == 211) {
         state.colourDepth = 24;
         state.deviceScale = 2.0 * n;
-        qqcgmhdr(state, 1);
+        vector_header(state, 0, 0, 0, false);
     } else if (code == 221 || code == 231) {
         state.colourDepth = 24;
         state.deviceScale = code == 221 ? 5.669291338582677 * n
@@ -255,16 +278,7 @@ void qqfilhdr(LibraryState& state) {
             u = round_down(h * state.deviceScale);
             resolution = 1;
         }
-        LibraryLock lock;
-        const int refused = qqfilver(state, state.plotFileName);
-        if (refused != 0) {
-            open_failed(state, refused);
-            return;
-        }
-        int status = 0;
-        qqwmfopn(state, code, state.plotFileName, r, u, 0, resolution, status);
-        if (status == -1) open_failed(state, 36);
-        if (status == -2) open_failed(state, 53);
+        vector_header(state, r, u, resolution, true);
     } else if (code >= 301 && code <= 500) {
         state.colourDepth = 8;
         switch (code) {
@@ -288,23 +302,14 @@ void qqfilhdr(LibraryState& state) {
         const double fit = h >= w ? std::min(paperW / w, paperH / h) : std::min(paperW / h, paperH / w);
         state.deviceScale = std::min(fit, most);
         if (code != 511) {
-            qqpshdr(state, state.plotFile, 0);
+            vector_header(state, 0, 0, 0, false);
             return;
         }
         int r = static_cast<int>(state.deviceScale * w + 1.0);
         int u = static_cast<int>(state.deviceScale * h + 1.0);
         const int landscape = w > h ? 1 : 0;
         if (landscape != 0) std::swap(r, u);
-        LibraryLock lock;
-        const int refused = qqfilver(state, state.plotFileName);
-        if (refused != 0) {
-            open_failed(state, refused);
-            return;
-        }
-        int status = 0;
-        qqpdfopn(state, state.plotFileName, r, u, state.pdfCompression, landscape, status);
-        if (status == -1) open_failed(state, 36);
-        if (status == -2) open_failed(state, 53);
+        vector_header(state, r, u, landscape, true);
     } else if (code >= 601 && code <= 700) {
         state.colourDepth = code == 605 ? 24 : 8;
         int status = 0;
@@ -322,11 +327,11 @@ void qqfilhdr(LibraryState& state) {
     } else if (code == 801) {
         state.colourDepth = 24;
         state.deviceScale = fit_scale(n, w, h, state.windowWidth, state.windowHeight);
-        qqsvgop(state, state.windowWidth - 1.0, state.windowHeight - 1.0, kPathHeader);
+        vector_header(state, state.windowWidth - 1, state.windowHeight - 1, 0, false);
     } else if (code == 802) {
         state.colourDepth = 24;
         state.deviceScale = n * 72.0 / 254.0;
-        qqipeop(state, 0.0, 0.0, kPathHeader);
+        vector_header(state, 0, 0, 0, false);
     }
 }
 
@@ -356,6 +361,7 @@ void grvini() {
     }
     state.swapBytes = 1;
     state.fontSystem = 1;
+    state.exportRegionSet = 0;
 
     qqpagpix(state);
 

@@ -8,8 +8,14 @@
 #include <thread>
 
 #include "plotlib/core/warnings.h"
+#include "plotlib/files/fits_files.h"
+#include "plotlib/files/image_buffer.h"
+#include "plotlib/files/pdf_writer.h"
+#include "plotlib/files/vector_writer.h"
+#include "plotlib/files/wmf_writer.h"
 #include "plotlib/raster/driver_state.h"
 #include "plotlib/text/hardware_fonts.h"
+#include "plotlib/text/truetype_fonts.h"
 
 namespace plotlib {
 
@@ -43,11 +49,21 @@ LibraryState* new_record() {
 // an error file grvfin never closed, and the record buffer.
 void free_record(LibraryState* state) {
     if (state == nullptr) return;
+    qqwmfcls(*state);  // a metafile left open: closed as it stands, before its context's driver record goes
     if (auto* ds = static_cast<DriverState*>(state->driverRecords[kDriverState])) qqbdffre(*ds);
     freeDriverState(static_cast<DriverState*>(state->driverRecords[kDriverState]));
     state->driverRecords[kDriverState] = nullptr;
     if (state->errorFileKept != nullptr && state->errorFileKept != stdout) std::fclose(state->errorFileKept);
     std::free(state->recordBuffer);
+    // Path buffers of a vector plot left open when the record goes.
+    delete state->psPath;
+    delete state->svgPath;
+    delete state->cgmPath;
+    qqpdffre(*state);  // the PDF record with its file or memory document
+    qqttffre(*state);  // the TrueType tables of tffont
+    qqfitfre(*state);  // a FITS file left open
+    // A picture read and not yet consumed.
+    qqimgfre(*state, nullptr, 0, 0, -1);
     delete state;
 }
 
@@ -124,11 +140,13 @@ void apply_creation_defaults(LibraryState& s) {
     s.versionDigits = 4;
     s.versionSeparator = 0;
     s.versionZeroFill = 0;
-    s.rasterExportSize = 2500;
-    s.rasterExportQuality = 100;
-    s.rasterExportMode = 2;
-    s.rasterExportFlagA = 0;
-    s.rasterExportFlagB = 0;
+    s.bmpResolution = 2500;
+    s.tiffResolution = 100;
+    s.tiffResolutionUnit = 2;
+    s.pngTransparency = 0;
+    s.gifTransparency = 0;
+    s.exportRegionSet = 0;
+    s.pageSizeSet = 0;
     s.pdfCompression = 1;
     s.pdfOption = 0;
     s.psScale = 1.0;

@@ -13,6 +13,8 @@ namespace plotlib {
 using ColourValue = int32_t;
 
 struct DriverState;       // screen and raster driver record (raster/driver_state.h)
+template <typename T>
+struct VecPathBuffer;    // path of a vector writer (files/vector_writer.h)
 
 // Slots of LibraryState::driverRecords, in their order.
 enum DriverRecordSlot {
@@ -88,12 +90,19 @@ struct LibraryState {
     // Page flags no routine of this library changes.
     uint8_t pageScaleLimit;
     uint8_t pageRotation;
-    // Settings read only by the file writers.
-    int rasterExportSize;
-    int rasterExportQuality;
-    int rasterExportMode;
-    int rasterExportFlagA;
-    int rasterExportFlagB;
+    // Settings read only by the file writers. Picture export: BMP pixels per
+    // metre, TIFF resolution and its unit (2 inch), transparency chunks of
+    // PNG and GIF, and a rectangle of the page to export instead of all of it.
+    int bmpResolution;
+    int tiffResolution;
+    int tiffResolutionUnit;
+    int pngTransparency;
+    int gifTransparency;
+    int exportRegionSet;
+    int exportRegion[4];
+    // Page size of the PostScript and PDF pictures (0.1 mm) when set.
+    uint8_t pageSizeSet;
+    int pageSizeUser[2];
     int pdfCompression;
     int pdfOption;
     double psScale;
@@ -131,6 +140,26 @@ struct LibraryState {
     // Pending work that grvfin finishes: depth-sorted polygons, z-buffer,
     // image mode, off-screen buffer nesting, PLY collection.
     int depthSortActive, zBufferActive, imageModeActive, plyOutput;
+    // Image mode: pixel arrays of one index (0) or three bytes red, green,
+    // blue (1) per pixel; the placement of an included picture on PostScript
+    // and PDF (box x, y, width, height in device units) and its pixel size,
+    // exchanged with the page's while image mode has its own raster page.
+    int pixelFormat;
+    int includePlacement;
+    int includeBox[4];
+    int includeSizeSwap;
+    int includeImageSize[2];
+    // Picture and plot-file inclusion: placement box (device units) instead
+    // of the whole page, fit mode (0 own size, 1 the box, 2 the page), crop
+    // window (picture pixels), colours of metafiles ignored, and the place of
+    // wtiff's picture. No routine changes them from their defaults.
+    int includeBoxSet;
+    int includeBoxUser[4];
+    int includeFitMode;
+    int includeCropSet;
+    int includeCrop[4];
+    int colourImportOff;
+    int wtiffPosition[2];
     int offscreenDepth;
     // Attribute cycle of the curves, reset by qqtrfrst.
     int cycleIndex, cycleCounter, legendPending, symbolNumber;
@@ -344,6 +373,127 @@ struct LibraryState {
     const uint16_t* curCoords;
     const uint16_t* curIndex;
     int curCoordWords, curIndexWords, curPacked, curIndexOffset;
+
+    // ---- text: control codes and formulas ----
+    // Accent (eushft) operators: operator character of kinds 0..7.
+    int eushftOn;
+    int eushftChars[8];
+    // Control sequences: per slot the alphabet 1..6 or 7 (instructions; 0
+    // slot unused) and its start and end characters; the open sequence.
+    int ctrlSeqOn;
+    int seqKind[6], seqStart[6], seqEnd[6];
+    int inSequence;
+    int seqEndChar;
+    // The instruction being collected: up to 20 parameter characters plus
+    // its letter; instrOverflow is set when a parameter did not fit.
+    char instrBuffer[24];
+    int instrLength;
+    int instrLetters;
+    int instrOverflow;
+    double tabPositions[20];
+    // Formula settings.
+    int texLimits;
+    double texScriptScale, texOpSpace;
+    double texBracketOuter, texBracketInner, texBracketScale, texBracketWidth;
+    uint8_t texSymbolBrackets;
+    int texMathItalic;
+    // Formula reader: position, math mode, root index, last token.
+    int texPos;
+    int texMath;
+    int texRootIndex;
+    int texTokenClass;
+    int texTokenCode;
+    char texName[33];
+    int texPass;
+    // Formula layout: style, cramped, base size, shift, thin space, extents.
+    int texStyle, texCramped, texBaseHeight;
+    double texShift, texThin;
+    double texTop, texBottom, texGroupTop, texGroupBottom;
+    // What the measuring pass records for the drawing pass.
+    double texLimitSub[20], texLimitSup[20];
+    double texNumWidth[20], texDenWidth[20];
+    double texNumDepth[20], texDenTop[20];
+    double texNumTotal[20], texDenTotal[20];
+
+    // ---- text: PostScript and TrueType fonts ----
+    // Index 0..34 of the selected PostScript font and its cap height in
+    // thousandths of the em.
+    int psFontNumber;
+    int psCapHeight;
+
+    // ---- files: PostScript writer ----
+    // Path buffer of the PostScript writer (null while no PostScript plot is
+    // open); pages begun by the plot; one-page output without prologue
+    // comments (0, no routine changes it); the page placement of PostScript
+    // and PDF pages in 0.1 mm (flag 0: the default place; no routine sets it).
+    VecPathBuffer<int32_t>* psPath;
+    int pageCount;
+    int psSinglePage;
+    uint8_t pageOffsetSet;
+    struct PageOffset {
+        int x, y;
+    } pageOffset;
+
+    // ---- drawing: shielded regions and hidden-line horizons ----
+    // The regions lines are cut around (draw/shields.h, region_clipping.h).
+    // Each region is stored as 16-bit page values: header 100 x kind +
+    // 10 x object kind + state digit (0 active, 1 inactive), its number, then
+    // the kind's values.
+    struct ShieldBuffer {
+        int32_t shieldValueCount;    // values of shieldValues in use, 0..1000
+        int32_t shieldAutoKind;      // object kind of regions stored now (0 user)
+        int32_t shieldRegionCount;   // stored regions
+        int32_t shieldIdCounter;     // number of the last stored region
+        int32_t shieldUserCount;     // stored regions of object kind 0
+        int32_t savedUserTransform;  // pipeline switches kept by qqshdsav
+        int32_t savedProjection;
+        double shieldLastX, shieldLastY;  // last point given to qqshdlin
+        int32_t autoShield[5];       // MESS, SYMB, BARS, PIE, LEGE: 1 on
+        int16_t shieldValues[1000];
+    } shields;
+    // Thickness of the frame drawn around a user region (1 after grvini).
+    int frameThickness;
+    // Hidden-line horizons: per column the largest and smallest row drawn
+    // so far (draw/horizons.h).
+    struct HorizonBuffer {
+        int horizonAllocated;
+        int horizonX, horizonY;        // pen after the last move or draw
+        int16_t* horizonMax;           // -1: nothing drawn in the column
+        int16_t* horizonMin;           // 10000: nothing drawn in the column
+        int horizonColumns;            // columns the arrays were made for
+        int horizonMode;               // 0 draw, 1 draw and update, 2 update only
+        int horizonSides;              // 0 both, 1 not below, 2 not above
+        int horizonColouring;          // 1: the two sides get their colours
+        ColourValue horizonColourBelow, horizonColourAbove;  // -1: the default
+        ColourValue horizonColourDefault;
+        int horizonSide;               // colour set now: 2 below, 1 above
+    } horizon;
+
+    // ---- files: SVG, IPE and CGM writers ----
+    // SVG and IPE: the colour of the next group, path or text (red, green,
+    // blue), the SVG stroke width which is also the IPE pen width, the open
+    // SVG group (0 none, 1 stroke group, 2 font group), the PostScript font
+    // of the open font group, and the path buffer both writers share (null
+    // while no SVG or IPE plot is open).
+    uint8_t svgColour[3];
+    uint8_t ipeColour[3];
+    double svgStrokeWidth;
+    int svgGroup;
+    int svgGroupFont;
+    VecPathBuffer<double>* svgPath;
+    // CGM (cgmVersion is the profile, cgmFlagA and cgmFlagB say whether a
+    // background colour and a picture name are set): the background colour,
+    // the picture name, the number of the current picture and the path
+    // buffer (null while no CGM plot is open).
+    int cgmBackground[3];
+    char cgmPictureName[257];
+    int cgmPictureCount;
+    VecPathBuffer<int16_t>* cgmPath;
+
+    // ---- files: WMF and EMF writer ----
+    // Whether a WMF file gets the placeable header at close (0 after the
+    // record is made; no public routine sets it).
+    int wmfPlaceable;
 };
 
 // Slot table of the thread records. op 0 get or create (count 1 found, 0

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "plotlib/core/dispatch.h"
+#include "plotlib/draw/horizons.h"
 #include "plotlib/draw/polyline.h"
+#include "plotlib/draw/region_clipping.h"
 
 namespace plotlib {
 
@@ -144,9 +146,14 @@ void qqclpseg(LibraryState& state, double x1, double y1, double x2, double y2) {
 void qqclpout(LibraryState& state, double x1, double y1, double x2, double y2, int f) {
     if (f == -1) return;
     if (f == 1) qqdrwlin(state, x1, y1, kPathMoveTo);
-    // The hidden-line horizons (hiddenLineMode 1) and the shielded regions
-    // take the segment here once they exist; nothing switches them on yet.
-    qqdrwlin(state, x2, y2, kPathDrawTo);
+    if (state.hiddenLineMode == 1) {
+        qqhorizn(state, x1, y1, kPathMoveTo);
+        qqhorizn(state, x2, y2, kPathDrawTo);
+    } else if (state.shields.shieldRegionCount != 0) {
+        qqshdclp(state, x1, y1, x2, y2);
+    } else {
+        qqdrwlin(state, x2, y2, kPathDrawTo);
+    }
 }
 
 double qqxaty(double x1, double y1, double x2, double y2, double y) {
@@ -157,44 +164,6 @@ double qqxaty(double x1, double y1, double x2, double y2, double y) {
 double qqyatx(double x1, double y1, double x2, double y2, double x) {
     if (std::fabs(x2 - x1) < 1e-35) return y1;
     return y1 + (x - x1) * (y2 - y1) / (x2 - x1);
-}
-
-int qqellint(double a, double b, double px, double py, double qx, double qy, double* xs,
-             double* ys) {
-    if (std::fabs(px - qx) < 0.1) {
-        const double yy = b * b * (1.0 - px * px / (a * a));
-        if (!(yy >= 0.0)) return 0;
-        const double y = std::sqrt(yy);
-        xs[0] = px;
-        ys[0] = y;
-        xs[1] = px;
-        ys[1] = -y;
-        return yy == 0.0 ? 1 : 2;
-    }
-    const double m = (qy - py) / (qx - px);
-    const double k = py - m * px;
-    const double den = a * a * m * m + b * b;
-    const double p = a * a * m * k / den;
-    const double q = (a * a * k * k - a * a * b * b) / den;
-    const double d = p * p - q;
-    if (!(d >= 0.0)) return 0;
-    const double root = std::sqrt(d);
-    xs[0] = root - p;
-    xs[1] = -p - root;
-    ys[0] = m * xs[0] + k;
-    ys[1] = m * xs[1] + k;
-    return d == 0.0 ? 1 : 2;
-}
-
-int qqlinint(double ax, double ay, double bx, double by, double cx, double cy, double dx,
-             double dy, double& x, double& y) {
-    const double ux = bx - ax, uy = by - ay, vx = dx - cx, vy = dy - cy;
-    const double det = ux * vy - uy * vx;
-    if (std::fabs(det) < 1e-35) return 0;
-    const double t = ((cx - ax) * vy - (cy - ay) * vx) / det;
-    x = ax + t * ux;
-    y = ay + t * uy;
-    return 1;
 }
 
 void qqlncap(LibraryState& state, double cx, double cy, double r, double a, double& px,

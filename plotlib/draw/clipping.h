@@ -1,5 +1,8 @@
 // Clipping of line segments against the clipping window (a rectangle with a
 // tolerance of 0.001, or a circle) and the offset outlines of wide lines.
+// What passes goes on to the hidden-line horizons (horizons.h), the shielded
+// regions (region_clipping.h, which also has the line and ellipse
+// intersections used here) or the device.
 #pragma once
 
 #include "plotlib/core/state.h"
@@ -16,7 +19,8 @@ int qqoutsid(const LibraryState& state, double x, double y);
 // Clips one segment against the clipping window and draws what remains.
 void qqclpseg(LibraryState& state, double x1, double y1, double x2, double y2);
 // Draws a clipped segment: f = 1 moves to its start first, f = -1 draws
-// nothing, f = 0 only draws to its end.
+// nothing, f = 0 only draws to its end; through the hidden-line horizons
+// when they are on, else around the shielded regions when there are any.
 void qqclpout(LibraryState& state, double x1, double y1, double x2, double y2, int f);
 // x of the line through the two points at height y (x1 when horizontal).
 double qqxaty(double x1, double y1, double x2, double y2, double y);
@@ -26,14 +30,6 @@ double qqyatx(double x1, double y1, double x2, double y2, double x);
 // outline ending at (px, py); (px, py) becomes the cap's last point.
 void qqlncap(LibraryState& state, double cx, double cy, double r, double a, double& px,
              double& py);
-// Crossings of the whole line through P and Q with the ellipse of
-// semi-axes a, b around the origin: returns 0, 1 or 2 points in xs, ys.
-int qqellint(double a, double b, double px, double py, double qx, double qy, double* xs,
-             double* ys);
-// Intersection of the line through A and B with the line through C and D:
-// 1 and the point, or 0 when they are parallel.
-int qqlinint(double ax, double ay, double bx, double by, double cx, double cy, double dx,
-             double dy, double& x, double& y);
 // Offset outlines (rings) of the buffered polyline for a wide line on a
 // device that cannot draw widths; part of the flush.
 void qqwidlin(LibraryState& state);

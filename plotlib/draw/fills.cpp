@@ -14,6 +14,9 @@
 #include "plotlib/draw/clipping.h"
 #include "plotlib/draw/polyline.h"
 #include "plotlib/draw/scan_filler.h"
+#include "plotlib/files/ipe_writer.h"
+#include "plotlib/files/pdf_writer.h"
+#include "plotlib/files/svg_writer.h"
 #include "plotlib/gravex.h"
 #include "plotlib/raster/raster_fills.h"
 #include "plotlib/screen/screen_drawing.h"
@@ -110,9 +113,25 @@ bool device_fill(LibraryState& state, double* xs, double* ys, int n) {
         qqtxtbuf(state, "eofill ", 7);
         return true;
     }
-    // PDF, SVG and IPE polygons are written by their writers once those
-    // exist; until then (the devices cannot be opened) the general fill
-    // serves them.
+    if (code == 511) {
+        qqpdfply(state, xs, ys, n);
+        return true;
+    }
+    if ((code == 801 || code == 802) && state.planeProjection == 0) {
+        // One polygon element only when it lies wholly inside the clipping
+        // window; any other polygon takes the general fill.
+        for (int i = 0; i < n; ++i) {
+            const int ix = qqnint(xs[i]);
+            const int iy = qqnint(ys[i]);
+            if (ix < state.clipXMin || ix > state.clipXMax || iy < state.clipYMin || iy > state.clipYMax)
+                return false;
+        }
+        if (code == 801)
+            qqsvgply(state, xs, ys, n);
+        else
+            qqipeply(state, xs, ys, n);
+        return true;
+    }
     return false;
 }
 
@@ -311,9 +330,20 @@ void qqfilrct(LibraryState& state, double x1, double y1, double x2, double y2, C
         v[5] = g;
         v[6] = b;
         postscript_words(state, v, 7, " e ");
+    } else if (code == 511) {
+        qqflush(state);
+        qqpdffrc(state, x1, y1, x2, y2, r, g, b);
+    } else if (code == 801) {
+        qqflush(state);
+        const double s = state.deviceScale;
+        qqsvgrct(state, x1 * s, y1 * s, (x2 - x1) * s + 1.0, (y2 - y1) * s + 1.0, r, g, b);
+    } else if (code == 802) {
+        // y measured from the bottom of the page.
+        qqflush(state);
+        const double s = state.deviceScale;
+        const double h = state.pageHeightDev;
+        qqiperct(state, x1 * s, (h - y1) * s, x2 * s, (h - y2) * s, r, g, b);
     } else {
-        // PDF, SVG and IPE rectangles belong to their writers, which do not
-        // exist yet (the devices cannot be opened): lines serve meanwhile.
         qqsetclr(state, colour);
         line_fill(state, x1, y1, x2, y2);
     }
@@ -322,7 +352,8 @@ void qqfilrct(LibraryState& state, double x1, double y1, double x2, double y2, C
 void qqfilply(LibraryState& state, double* xs, double* ys, int n) {
     qqflush(state);
     if (n < 1) return;
-    if (state.nativeFills == 1 && state.fillPattern == kSolidPattern && state.planeProjection != 1 &&
+    if (state.nativeFills == 1 && state.fillPattern == kSolidPattern &&
+        state.shields.shieldRegionCount == 0 && state.planeProjection != 1 &&
         state.axis.projectionCode < 30) {
         double* px = static_cast<double*>(std::malloc(sizeof(double) * 2 * static_cast<size_t>(n)));
         if (px == nullptr) {

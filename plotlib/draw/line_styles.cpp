@@ -40,11 +40,11 @@ void send_miter_limit(LibraryState& state, double x) {
         qqdrwlin(state, v, v, kPathFlush);
         return;
     }
-    char text[32];
-    std::snprintf(text, sizeof text, "%d", qqnint(w * x));
+    // One text: the record buffer drops a text's leading blank, so " cm "
+    // passed on its own would join the number into "5cm".
+    char text[48];
+    std::snprintf(text, sizeof text, "%d cm setmiterlimit ", qqnint(w * x));
     qqtxtbuf(state, text, static_cast<int>(std::char_traits<char>::length(text)));
-    qqtxtbuf(state, " cm ", 4);
-    qqtxtbuf(state, "setmiterlimit ", 14);
 }
 
 // Saturating truncation of a positive pen width.
@@ -79,11 +79,9 @@ void device_width(LibraryState& state, int n) {
             const double v = w * 0.5 * 72.0 / (state.deviceScale * 254.0);
             qqdrwlin(state, v, v, kPathLineWidth);
         } else {
-            char text[48];
-            std::snprintf(text, sizeof text, "%.2f", w);
+            char text[64];
+            std::snprintf(text, sizeof text, "%.2f cm setlinewidth ", w);
             qqtxtbuf(state, text, static_cast<int>(std::char_traits<char>::length(text)));
-            qqtxtbuf(state, " cm ", 4);
-            qqtxtbuf(state, "setlinewidth ", 13);
             if (state.joinStyle == 0) send_miter_limit(state, state.miterLimit);
         }
     } else if (code == kWmf) {

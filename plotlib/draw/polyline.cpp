@@ -311,9 +311,9 @@ void qqflush(LibraryState& state) {
         if (outside == 1) {
             qqclpseg(state, xs[i - 1], ys[i - 1], xs[i], ys[i]);
         } else {
-            // The hidden-line horizons and the shielded regions join here
-            // (qqclpout takes the same road); no routine of this library
-            // switches them on yet.
+            // Inside the window: to the hidden-line horizons when they are
+            // on, else around the shielded regions when there are any, else
+            // straight to the device (the road of every clipped piece too).
             qqclpout(state, xs[i - 1], ys[i - 1], xs[i], ys[i], 0);
         }
     }

@@ -8,6 +8,8 @@
 #include "plotlib/core/utilities.h"
 #include "plotlib/draw/fills.h"
 #include "plotlib/draw/polyline.h"
+#include "plotlib/draw/shields.h"
+#include "plotlib/gravex.h"
 #include "plotlib/raster/driver_state.h"
 #include "plotlib/raster/line_rasteriser.h"
 #include "plotlib/raster/raster_fills.h"
@@ -103,7 +105,7 @@ void qqframe(LibraryState& state, int nx, int ny, int nw, int nh, int t, double 
     const bool inside = x - tw >= state.clipXMin && x + nw - 1 + tw <= state.clipXMax &&
                         y - tw >= state.clipYMin && y + nh - 1 + tw <= state.clipYMax;
     if (std::fabs(angle) < 0.001 && fast_device(code) && code != 81 && state.planeProjection == 0 &&
-        state.userTransform == 0 && inside) {
+        state.userTransform == 0 && state.shields.shieldRegionCount == 0 && inside) {
         qqflush(state);
         int x1, y1, x2, y2;
         qqdevpnt(state, x, y, x1, y1);
@@ -147,15 +149,35 @@ void qqframe(LibraryState& state, int nx, int ny, int nw, int nh, int t, double 
     if (state.currentColour != kept) qqsetclr(state, kept);
 }
 
+namespace {
+
+void draw_symbol(LibraryState& state, int n, int nx, int ny);
+
+}  // namespace
+
 void qqsymb(LibraryState& state, int n, int nx, int ny) {
     if (n < 0 || n > 23) return;
+    draw_symbol(state, n, nx, ny);
+    if (state.shields.autoShield[kShieldSymb - 1] == 0) return;
+    // The square the symbol covers becomes a region of its own kind, so
+    // that later lines pass behind it.
+    const int side = static_cast<int>(state.symbolSize * 1.2);
+    const int m = static_cast<int>(state.symbolSize * 0.6);
+    state.shields.shieldAutoKind = kShieldSymb;
+    shlrct(nx - m, qqyflip(state, ny - m), side, side, 0.0);
+    state.shields.shieldAutoKind = kShieldUser;
+}
+
+namespace {
+
+void draw_symbol(LibraryState& state, int n, int nx, int ny) {
     const double px = static_cast<double>(nx) + state.originX;
     const double py = static_cast<double>(ny) + state.originY;
     const bool rotated = std::fabs(state.symbolAngle) > 0.001;
     const int code = state.deviceCode;
     const bool glGeneral = code == 81 && (n == 15 || n == 21 || n == 22 || n == 23);
-    if (!rotated && state.planeProjection == 0 && state.userTransform == 0 && fast_device(code) &&
-        !glGeneral) {
+    if (!rotated && state.planeProjection == 0 && state.userTransform == 0 &&
+        state.shields.shieldRegionCount == 0 && fast_device(code) && !glGeneral) {
         int dx, dy;
         qqdevpnt(state, px, py, dx, dy);
         const int size = qqrndint(state.symbolSize * state.deviceScale);
@@ -196,5 +218,7 @@ void qqsymb(LibraryState& state, int n, int nx, int ny) {
         }
     }
 }
+
+}  // namespace
 
 }  // namespace plotlib

@@ -473,6 +473,11 @@ void qqvrrow(LibraryState& state, uint8_t* data, int x, int y, int count, int ro
         if (kEnd < count)
             std::memset(dst + kEnd * out, 0, static_cast<std::size_t>((count - kEnd) * out));
         const uint8_t* row = pageRow(ds, static_cast<int>(yy));
+        if (!ds.alphaRgba && rgb == 0) {
+            // Indices of an indexed page are the page's own bytes.
+            std::memcpy(dst + kFirst, row + x + kFirst, static_cast<std::size_t>(kEnd - kFirst));
+            continue;
+        }
         for (long long k = kFirst; k < kEnd; ++k) {
             const long long px = x + k;
             if (ds.alphaRgba) {

@@ -12,8 +12,12 @@
 #include "plotlib/draw/fills.h"
 #include "plotlib/draw/symbols.h"
 #include "plotlib/gravex.h"
+#include "plotlib/text/control_codes.h"
+#include "plotlib/text/formulas.h"
 #include "plotlib/text/hardware_fonts.h"
+#include "plotlib/text/postscript_fonts.h"
 #include "plotlib/text/stroke_fonts.h"
+#include "plotlib/text/truetype_fonts.h"
 
 namespace plotlib {
 
@@ -41,6 +45,7 @@ void begin_text(LibraryState& state) {
     state.curFixedPitchFactor = state.fixedPitchFactor;
     state.baseOffset = state.raiseOffset = 0.0;
     state.fallbackState = -1;
+    state.inSequence = 0;
 }
 
 // Height and colour back to their values at the start of the text.
@@ -83,7 +88,7 @@ TextBox text_box(LibraryState& state, const char* text, int nx, int ny, int e, i
     b.x0 = trunc_sat(F * state.angleCos + nx + G * state.angleSin);
     b.y0 = trunc_sat(ny - F * state.angleSin + G * state.angleCos);
     b.height = trunc_sat(H + K + D + e * A + i * A);
-    b.width = W + trunc_sat(K);
+    b.width = trunc_sat(static_cast<double>(W) + trunc_sat(K));
     return b;
 }
 
@@ -114,14 +119,19 @@ double pen_length(const LibraryState& state) {
 int measure(LibraryState& state, const char* text) {
     int n = qqutf8d(state, text, state.codes, 256, state.encodingSelector);
     if (n < 1) return 0;
+    n = qqeushft(state, state.codes, n);
+    if (n < 1) return 0;
     state.codeCount = n;
     double px = state.penX, py = state.penY, sx = state.startX, sy = state.startY;
     begin_text(state);
     state.measureOnly = 1;
+    // The start point too: tabulator instructions measure from it.
     state.penX = state.penY = 0.0;
+    state.startX = state.startY = 0.0;
     int length = 0;
-    // The formula syntax would measure here in texMode; nothing here sets it.
-    for (int k = 0; k < n; ++k) {
+    // A formula is measured by both passes of its reader.
+    if (state.texMode == 1 && qqtexmsr(state) == 1) length = qqnint(pen_length(state));
+    for (int k = 0; state.texMode != 1 && k < n; ++k) {
         int c = state.codes[k];
         if (state.mixMode == 1 && (c == state.expChar || c == state.indexChar)) {
             qqsethgt(state, qqnint(state.charHeight * state.indexSize));
@@ -172,6 +182,8 @@ void qqtxtdef(LibraryState& state) {
     state.hardwareFontKind = 1;
     state.fallbackState = -1;
     state.loadedAlphabet = 0;
+    qqctldef(state);
+    qqtexdef(state);
 }
 
 void qqsethgt(LibraryState& state, int n) {
@@ -187,8 +199,7 @@ void qqsethgt(LibraryState& state, int n) {
         std::memcpy(name, state.fontName, sizeof name);
         BMPFNT(name);
     }
-    // PostScript fonts (font mode 1) re-select their size on the PostScript
-    // writer; no routine here selects one.
+    if (state.fontMode == 1) qqpshgt(state);
 }
 
 void height(int n) {
@@ -249,8 +260,8 @@ void qqtxt(LibraryState& state, const char* text, int nx, int ny) {
 
     int n = qqutf8d(state, text, state.codes, 256, state.encodingSelector);
     if (n < 1) return;
-    // The control-sequence pass (eushft operator) would merge codes here;
-    // nothing here switches it on.
+    n = qqeushft(state, state.codes, n);
+    if (n < 1) return;
     state.codeCount = n;
     begin_text(state);
     if (!cont) {
@@ -262,10 +273,15 @@ void qqtxt(LibraryState& state, const char* text, int nx, int ny) {
         state.penY = sy + state.angleCos * h1;
         state.startX = state.penX;
         state.startY = state.penY;
+        if (state.ctrlSeqOn == 1) {
+            for (double& t : state.tabPositions) t = 0.0;
+        }
         page_check(state, "Startpoint", qqnint(sx), qqnint(sy));
     }
     int e = 0, i = 0;
-    if (state.mixMode == 1) {
+    if (state.texMode == 1) {
+        qqtexdrw(state);
+    } else if (state.mixMode == 1) {
         double shiftX = 0.0, shiftY = 0.0;
         for (int k = 0; k < n; ++k) {
             int c = state.codes[k];
@@ -297,8 +313,6 @@ void qqtxt(LibraryState& state, const char* text, int nx, int ny) {
         state.penX += shiftX;
         state.penY += shiftY;
     } else {
-        // In texMode the formula reader would draw the text; nothing here
-        // switches it on.
         for (int k = 0; k < n; ++k) qqdchar(state, state.codes[k]);
     }
     page_check(state, "Endpoint", qqnint(state.penX - state.angleCos * state.charSpacing),
@@ -312,8 +326,17 @@ void qqtxt(LibraryState& state, const char* text, int nx, int ny) {
         state.penX = px;
         state.penY = py;
     }
-    // Automatic shielding of texts (shlrct) belongs to the shielded regions,
-    // which nothing here switches on.
+    // Automatic shielding (switch MESS): the same box becomes a region of
+    // object kind 1, so that later lines pass behind the text.
+    if (state.shields.autoShield[0] == 1) {
+        TextBox b = text_box(state, text, bx, by, e, i);
+        double px = state.penX, py = state.penY;
+        state.shields.shieldAutoKind = 1;
+        shlrct(b.x0, b.y0, b.width, b.height, state.textAngle);
+        state.shields.shieldAutoKind = 0;
+        state.penX = px;
+        state.penY = py;
+    }
 }
 
 void qqmessah(LibraryState& state, const char* text, int nx, int ny, int angleDeg, int heightValue) {
@@ -330,11 +353,15 @@ void qqtxtext(LibraryState& state, const char* text, int& outHeight, int& outDes
     outLength = measure(state, text);
     outHeight = state.charHeight;
     outDescent = 0;
+    // A formula's extents as its layout recorded them.
+    if (state.texMode == 1 && outLength != 0) {
+        outHeight = trunc_sat(state.texTop + 0.5);
+        outDescent = trunc_sat(0.5 - state.texBottom);
+    }
 }
 
 void qqdchar(LibraryState& state, int code) {
-    // Control characters of the control sequences would be consumed here;
-    // nothing here switches them on.
+    if (state.ctrlSeqOn == 1 && qqctlchr(state, code, state.curAlphabet) == 1) return;
     int f = state.fontMode;
     if (state.planeProjection != 0 || state.userTransform != 0 ||
         (state.deviceCode <= 100 && state.fontMode == 2 && state.imageModeActive != 0)) {
@@ -342,10 +369,11 @@ void qqdchar(LibraryState& state, int code) {
     } else if (state.curAlphabet != 1) {
         f = 0;
     }
-    // PostScript and TrueType characters (font modes 1 and 4) are drawn by
-    // their own fonts; no routine here selects them, so the stroke font
+    // TrueType characters need loaded tables; without them the stroke font
     // stands in.
-    if (f == 1 || f == 4) f = 0;
+    if (f == 4 && state.driverRecords[kTrueTypeState] == nullptr) f = 0;
+    // PostScript fonts have no character above 186: a blank goes instead.
+    if (f == 1 && code > 186) code = 32;
     int alphabet = state.curAlphabet;
     int k = alphabet >= 1 && alphabet <= 6 ? alphabet : 1;
     int index = code - 31;
@@ -355,11 +383,22 @@ void qqdchar(LibraryState& state, int code) {
     double w = 0.0;
     if (f == 0) {
         w = qqstkchr(state, index);
+    } else if (f == 4) {
+        qqttfglf(state, index + 31, state.penX, state.penY, w);
+        state.charSpacing = state.curFixedPitch == 1 ? h * state.curSpacingFactor
+                                                     : h * (state.curSpacingFactor + 0.18);
     } else {
         double scale = state.deviceScale > 0.0 ? state.deviceScale : 1.0;
         int slot = index - 1;
         w = (slot >= 0 && slot < 240) ? state.charWidths[slot] / (scale * 10.0) : 0.0;
-        if (f == 2) {
+        if (f == 1) {
+            // Width bytes are the advance in 1/40 of a point per point of
+            // cap height.
+            int cap = state.psCapHeight > 0 ? state.psCapHeight : 1000;
+            int byte = slot >= 0 && slot < 240 ? state.charWidths[slot] : 0;
+            w = (1000.0 / cap) * h * 0.28346458 * state.curWidthFactor * (byte / 40.0);
+        }
+        if (f == 1 || f == 2) {
             state.charSpacing = h * (state.curSpacingFactor + 0.1);
         } else {
             state.charSpacing = state.deviceScale >= 0.3
@@ -378,7 +417,13 @@ void qqdchar(LibraryState& state, int code) {
             double dx = cx - state.clipCentreX, dy = cy - state.clipCentreY;
             skip = std::sqrt(dx * dx + dy * dy) > state.clipRadius;
         }
-        if (!skip && state.measureOnly != 1) qqhwtext(state, code, drawnWidth);
+        if (!skip && state.measureOnly != 1) {
+            if (f == 1) {
+                qqpschr(state, code, drawnWidth);
+            } else {
+                qqhwtext(state, code, drawnWidth);
+            }
+        }
     }
     state.penX += (w + state.charSpacing) * state.angleCos;
     state.penY -= (w + state.charSpacing) * state.angleSin;

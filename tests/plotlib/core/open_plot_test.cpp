@@ -72,15 +72,16 @@ TEST_F(OpenPlot, DefaultPlotIsAGrametFileOnA4Landscape) {
 }
 
 TEST_F(OpenPlot, DevicesWithoutTheirWriterAreRefusedWithWarning40) {
-    const char* refused[] = {"CGM", "WMF", "EMF", "POST",
-                             "PSCL", "EPS", "PS", "PDF", "TIFF", "IMAG", "PNG", "PPM", "BMP", "GIF",
-                             "SVG", "IPE"};
-    for (const char* keyword : refused) {
-        SCOPED_TRACE(keyword);
-        plotlib::metafl(keyword);
+    // Every keyword of metafl now has its writer; codes between the device
+    // ranges have none.
+    const int refused[] = {100, 150, 300, 505, 600, 700, 800, 900};
+    for (const int code : refused) {
+        SCOPED_TRACE(code);
+        state().deviceCode = code;
         StdoutCapture out;
         plotlib::grvini();
-        EXPECT_EQ(out.text(), " <<<< Warning 40: File format and output device are incompatible in grvini!\n");
+        const std::string text = out.text();
+        EXPECT_EQ(text, " <<<< Warning 40: File format and output device are incompatible in grvini!\n");
         EXPECT_EQ(state().level, 0);
         EXPECT_EQ(state().plotFile, nullptr);
         EXPECT_TRUE(std::filesystem::is_empty(dir_));

@@ -68,9 +68,9 @@ TEST_F(StateTest, FirstCallCreatesRecordWithDefaultsEvenWhenRefused) {
         EXPECT_EQ(s->backgroundSetting, 4);
         EXPECT_EQ(s->firstBackground, -1);
         EXPECT_EQ(s->lineWidthDev, 1);
-        EXPECT_EQ(s->rasterExportSize, 2500);
-        EXPECT_EQ(s->rasterExportQuality, 100);
-        EXPECT_EQ(s->rasterExportMode, 2);
+        EXPECT_EQ(s->bmpResolution, 2500);
+        EXPECT_EQ(s->tiffResolution, 100);
+        EXPECT_EQ(s->tiffResolutionUnit, 2);
         EXPECT_EQ(s->pdfCompression, 1);
         EXPECT_EQ(s->psScale, 1.0);
         EXPECT_EQ(s->cgmVersion, 1);

@@ -1,5 +1,7 @@
 #include "simulator/results/live_plot.h"
 
+#include "plotlib/gravex.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +19,9 @@ Scales livplt(double ta, double te, double imin, double imax, double& umin, doub
     const double pmin = 0.0;
     sim::LIVPLT(ta, te, imin, imax, umin, umax, pmin, pmax, s.xfac, s.yfac, s.ufac, s.pfac, c1, c2, s.nyp, s.nxp,
                 s.ixoff, s.iyoff);
+    // The window LIVPLT opened is ended without a wait, for the next plot.
+    plotlib::winmod("NONE");
+    plotlib::grvfin();
     return s;
 }
 
