@@ -157,6 +157,11 @@ bool displayStart() {
     if (started) return true;
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Window images go to the display as they are: a window surface of the
+    // display's own kind, not one that SDL backs with an OpenGL renderer,
+    // which with a software OpenGL costs more to open than a short run
+    // draws. OpenGL windows make their own contexts all the same.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         MessageBoxA(nullptr, SDL_GetError(), "display not available, drawing in memory", MB_OK);
         return false;

@@ -9,6 +9,7 @@
 #include "plotlib/raster/driver_state.h"
 #include "plotlib/text/hardware_fonts.h"
 #include "plotlib/text/text_core.h"
+#include "tests/plotlib/core/plot_session.h"
 #include "tests/plotlib/raster/page_fixture.h"
 #include "tests/plotlib/text/text_fixture.h"
 
@@ -254,3 +255,23 @@ TEST_F(HardwareFontTest, ConvertedX11FontsFillEverySizeClass) {
 }
 
 }  // namespace
+
+// The PNG device draws on the raster page, where Windows fonts are not
+// offered: winfnt refuses with warning 153 and the stroke font stays.
+class WindowsFontOnFiles : public coretest::PlotSession {};
+
+TEST_F(WindowsFontOnFiles, PngDeviceRefusesWindowsFonts) {
+    plotlib::metafl("PNG");
+    plotlib::setfil("fonts.png");
+    plotlib::grvini();
+    ASSERT_EQ(state().level, 1);
+    std::string printed;
+    {
+        coretest::StdoutCapture out;
+        plotlib::winfnt("Arial");
+        printed = out.text();
+    }
+    EXPECT_NE(printed.find("Warning 153: Window fonts cannot be used in winfnt"), std::string::npos) << printed;
+    EXPECT_EQ(state().fontMode, 0);
+    plotlib::grvfin();
+}
