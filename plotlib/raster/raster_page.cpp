@@ -240,6 +240,10 @@ void qqvfree(LibraryState& state) {
     std::free(ds.alphaBuffer);
     ds.pageBits = nullptr;
     ds.alphaBuffer = nullptr;
+    // Points still waiting for the freed page go with it: the driver record
+    // outlives the plot, and the next page must not receive them.
+    ds.rasterCount = 0;
+    ds.rasterPending = false;
 }
 
 uint8_t* qqvbits(LibraryState& state) {

@@ -500,6 +500,26 @@ TEST_F(PictureExport, PostScriptAndPdfPictures) {
     }
 }
 
+// The last line of a plot waits in the raster page's point buffer until the
+// page is read or ended; a page freed at grvfin takes it along, so the next
+// plot's page starts empty.
+TEST_F(PictureExport, NextPageStartsEmpty) {
+    plotlib::metafl("VIRT");
+    plotlib::window(0, 0, 80, 60);
+    plotlib::grvini();
+    plotlib::color("RED");
+    plotlib::line(100, 100, 2000, 1500);
+    plotlib::grvfin();
+    plotlib::metafl("VIRT");
+    plotlib::window(0, 0, 80, 60);
+    plotlib::grvini();
+    const Picture page = pagePixels();
+    size_t lit = 0;
+    for (uint8_t v : page.rgb) lit += v != 0;
+    EXPECT_EQ(lit, 0u);
+    plotlib::grvfin();
+}
+
 // The raster file devices write their picture at grvfin; VIRT writes none.
 TEST_F(PictureExport, RasterDevicesWriteAtTheEnd) {
     needTools({"pngcheck", "tiffinfo", "giftext", "bmptopnm"});
