@@ -75,7 +75,8 @@ void note_plot() {
 // plots left on the drive.
 void check_files() {
     namespace fs = std::filesystem;
-    if (plotDevice != 0 && plotDevice != 603) {
+    // Screen windows and the in-memory raster page write no plot file.
+    if (plotDevice > 200 && plotDevice != 603) {
         std::ifstream in(plotFile, std::ios::binary);
         if (!in) std::abort();
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
