@@ -158,7 +158,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             }
             case 11: {
-                int32_t x = in.int16(), y = in.int16(), w = in.int16(), h = in.int16();
+                // Sizes below 2048 either way: a page of 32767 x 32767 pixels
+                // is legal but makes one input take minutes (a gigapixel page
+                // filled, and written as a picture by the raster devices).
+                int32_t x = in.int16(), y = in.int16(), w = in.int16() % 2048, h = in.int16() % 2048;
                 WINDOW(x, y, w, h);
                 break;
             }
