@@ -120,7 +120,9 @@ bool rowsPresent(std::FILE* f, int rowBytes, int rows) {
 // Index of a value stored by a palette display (pixel layout 0).
 int storedToIndex(int v, int offset) {
     if (v == offset) return 0;
-    return clampByte(2 * (v - offset) - 1);
+    // The offset comes from the file: computed wide, any value only clamps.
+    const long long index = 2LL * (static_cast<long long>(v) - offset) - 1;
+    return index < 0 ? 0 : index > 255 ? 255 : static_cast<int>(index);
 }
 
 }  // namespace
