@@ -105,6 +105,7 @@ void circleStep(DriverState& ds, const PixelBox& box, long long cx, long long cy
 // (the walk keeps d = (a + 1)^2 + b^2 - b - r^2 and lowers b when d >= 0).
 long long circleB(long long r, long long a) {
     const long long target = r * r - a * a;
+    if (target <= 0) return 0;  // a step beyond the radius: no b (and no root to take)
     long long b = static_cast<long long>(0.5 + std::sqrt(static_cast<double>(target) + 0.25));
     while (b > 0 && b * b - b >= target) --b;
     while ((b + 1) * (b + 1) - (b + 1) < target) ++b;

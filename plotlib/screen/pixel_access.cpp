@@ -597,12 +597,17 @@ int qqwldbm(LibraryState& state, const char* name) {
         } else {
             const int rows = std::min(height, copy.height);
             const int cols = std::min(width, copy.width);
-            row = static_cast<uint8_t*>(std::malloc(static_cast<std::size_t>(rowBytes)));
-            converted = static_cast<uint8_t*>(std::malloc(3 * static_cast<std::size_t>(width)));
-            if (row == nullptr || converted == nullptr) {
-                result = 2;
-            } else if (!rowsPresent(f, rowBytes, rows)) {
+            // A file too short for its rows is refused before its header's
+            // sizes are allocated.
+            const bool present = rowsPresent(f, rowBytes, rows);
+            if (present) {
+                row = static_cast<uint8_t*>(std::malloc(static_cast<std::size_t>(rowBytes)));
+                converted = static_cast<uint8_t*>(std::malloc(3 * static_cast<std::size_t>(width)));
+            }
+            if (!present) {
                 result = 3;
+            } else if (row == nullptr || converted == nullptr) {
+                result = 2;
             } else {
                 for (int y = 0; y < rows && result == 0; ++y) {
                     if (std::fread(row, 1, static_cast<std::size_t>(rowBytes), f) != static_cast<std::size_t>(rowBytes)) {
