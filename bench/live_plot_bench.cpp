@@ -143,33 +143,50 @@ double mean_step_seconds() {
     return mean;
 }
 
+// The live plot window of the example deck's ranges (300 A, 600 V, 0 to
+// 2 us) with its scale words, and one curve update per time point.
+struct ExampleWindow {
+    static constexpr double i0 = 300.0, ud = 600.0, ta = 0.0, te = 2.0e-6;
+    const double imin = -1.5 * i0;
+    double xfac = 0, yfac = 0, ufac = 0, pfac = 0;
+    int nyp = 1, nxp = 1, ixoff = 0, iyoff = 0;
+    platform::Arr1<double, 8> yv;
+
+    ExampleWindow() {
+        double umin = -1.5 * ud, umax = 1.01 * ud, pmax = 1.5 * ud * 1.5 * i0;
+        const double pmin = 0.0;
+        const platform::FText<72> c1("benchmark"), c2("");
+        sim::LIVPLT(ta, te, imin, i0, umin, umax, pmin, pmax, xfac, yfac, ufac, pfac, c1, c2, nyp, nxp, ixoff,
+                    iyoff);
+    }
+    ~ExampleWindow() {
+        plotlib::winmod("NONE");
+        plotlib::grvfin();
+    }
+    // Point `npt` of COLTAB at time t, the values taken from the n-th point
+    // of a slow sine.
+    void point(int npt, double t, int n) {
+        const double s = std::sin(n * 1e-2);
+        for (int k = 1; k <= 8; ++k) yv(k) = i0 * s * (1.0 - 0.1 * k);
+        sim::COLTAB(npt, t, te, ta, yv, xfac, yfac, i0, imin, ixoff, iyoff);
+    }
+};
+
 void BM_ColtabPerTimePoint(benchmark::State& state) {
     const double step = mean_step_seconds();
     if (!use_screen(true)) {
         state.SkipWithError("no headless screen");
         return;
     }
-    // The example deck's ranges: 300 A, 600 V, 0 to 2 us.
-    const double i0 = 300.0, ud = 600.0, ta = 0.0, te = 2.0e-6;
-    const double imin = -1.5 * i0;
-    double umin = -1.5 * ud, umax = 1.01 * ud, pmax = 1.5 * ud * 1.5 * i0;
-    const double pmin = 0.0;
-    double xfac = 0, yfac = 0, ufac = 0, pfac = 0;
-    int nyp = 1, nxp = 1, ixoff = 0, iyoff = 0;
-    const platform::FText<72> c1("benchmark"), c2("");
-    sim::LIVPLT(ta, te, imin, i0, umin, umax, pmin, pmax, xfac, yfac, ufac, pfac, c1, c2, nyp, nxp, ixoff, iyoff);
-
-    platform::Arr1<double, 8> yv;
-    int npt = 0;
-    for (auto _ : state) {
-        ++npt;
-        const double t = te * (npt % 2000) / 2000.0;
-        const double s = std::sin(npt * 1e-2);
-        for (int k = 1; k <= 8; ++k) yv(k) = i0 * s * (1.0 - 0.1 * k);
-        sim::COLTAB(npt % 2000 == 0 ? 1 : 2, t, te, ta, yv, xfac, yfac, i0, imin, ixoff, iyoff);
+    {
+        ExampleWindow window;
+        int npt = 0;
+        for (auto _ : state) {
+            ++npt;
+            // Point 1 (nothing drawn) every 2000 points, as a new curve.
+            window.point(npt % 2000 == 0 ? 1 : 2, ExampleWindow::te * (npt % 2000) / 2000.0, npt);
+        }
     }
-    plotlib::winmod("NONE");
-    plotlib::grvfin();
     state.counters["step_us"] = step * 1e6;
 }
 BENCHMARK(BM_ColtabPerTimePoint)->Unit(benchmark::kMicrosecond);
@@ -181,28 +198,16 @@ void BM_ColtabShareOfStep(benchmark::State& state) {
         state.SkipWithError("no headless screen");
         return;
     }
-    const double i0 = 300.0, ud = 600.0, ta = 0.0, te = 2.0e-6;
-    const double imin = -1.5 * i0;
-    double umin = -1.5 * ud, umax = 1.01 * ud, pmax = 1.5 * ud * 1.5 * i0;
-    const double pmin = 0.0;
-    double xfac = 0, yfac = 0, ufac = 0, pfac = 0;
-    int nyp = 1, nxp = 1, ixoff = 0, iyoff = 0;
-    const platform::FText<72> c1("benchmark"), c2("");
-    sim::LIVPLT(ta, te, imin, i0, umin, umax, pmin, pmax, xfac, yfac, ufac, pfac, c1, c2, nyp, nxp, ixoff, iyoff);
-    platform::Arr1<double, 8> yv;
     double per_point = 0;
-    for (auto _ : state) {
-        constexpr int points = 2000;
-        const double start = cpu_seconds();
-        for (int npt = 1; npt <= points; ++npt) {
-            const double s = std::sin(npt * 1e-2);
-            for (int k = 1; k <= 8; ++k) yv(k) = i0 * s * (1.0 - 0.1 * k);
-            sim::COLTAB(npt, te * npt / points, te, ta, yv, xfac, yfac, i0, imin, ixoff, iyoff);
+    {
+        ExampleWindow window;
+        for (auto _ : state) {
+            constexpr int points = 2000;
+            const double start = cpu_seconds();
+            for (int npt = 1; npt <= points; ++npt) window.point(npt, ExampleWindow::te * npt / points, npt);
+            per_point = (cpu_seconds() - start) / points;
         }
-        per_point = (cpu_seconds() - start) / points;
     }
-    plotlib::winmod("NONE");
-    plotlib::grvfin();
     state.counters["step_us"] = step * 1e6;
     state.counters["coltab_us"] = per_point * 1e6;
     state.counters["percent_of_step"] = 100.0 * per_point / step;
