@@ -649,18 +649,30 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
     Surface s;
     if (!usable(hdc, s) || points == nullptr || count < 2 || !haveRasteriser) return FALSE;
     if (!penDraws(hdc->pen)) return TRUE;
-    std::vector<int> xs(static_cast<size_t>(count)), ys(static_cast<size_t>(count));
+    // Short polylines (the library hands over at most 100 points, a live
+    // plot one segment per call) need no allocation.
+    constexpr int kInlinePoints = 128;
+    int xsInline[kInlinePoints], ysInline[kInlinePoints];
+    std::vector<int> xsHeap, ysHeap;
+    int* xs = xsInline;
+    int* ys = ysInline;
+    if (count > kInlinePoints) {
+        xsHeap.resize(static_cast<size_t>(count));
+        ysHeap.resize(static_cast<size_t>(count));
+        xs = xsHeap.data();
+        ys = ysHeap.data();
+    }
     for (int i = 0; i < count; ++i) {
-        xs[static_cast<size_t>(i)] = points[i].x;
-        ys[static_cast<size_t>(i)] = points[i].y;
+        xs[i] = points[i].x;
+        ys[i] = points[i].y;
     }
     const PixelTarget t = targetOf(hdc, s, hdc->pen->colour, hdc->pen);
     if (hdc->rop2 == R2_NOT) {
         Mask m = maskFor(t);
-        penPolyline(m.target, hdc->pen, xs.data(), ys.data(), count);
+        penPolyline(m.target, hdc->pen, xs, ys, count);
         applyMask(m, t, true, [](int, int) { return true; });
     } else {
-        penPolyline(t, hdc->pen, xs.data(), ys.data(), count);
+        penPolyline(t, hdc->pen, xs, ys, count);
     }
     touched(hdc);
     return TRUE;

@@ -1,6 +1,6 @@
 #include "plotlib/core/warnings.h"
 
-#include <cctype>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/drive_path.h"
@@ -80,13 +80,23 @@ namespace {
 constexpr int kLineMax = 132;
 constexpr int kBodyMax = kLineMax - 1;
 
-// Four characters, upper-cased, blank-filled.
-void keyword_of(const char* text, char out[5]) {
+// Keywords are matched without regard to case in the C locale, where only
+// the ASCII letters have other cases; done inline because colour keywords are
+// matched for every segment the live plot draws.
+inline char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The first four characters, upper-cased and blank-filled, packed into one
+// word (kept in registers: byte stores read back as a word stall the CPU);
+// `taken` tells how many came from the text before a terminator.
+uint32_t packed_keyword(const char* text, int& taken) {
+    uint32_t word = 0;
     int i = 0;
     if (text != nullptr)
-        for (; i < 4 && text[i] != '\0'; ++i) out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
-    for (; i < 4; ++i) out[i] = ' ';
-    out[4] = '\0';
+        for (; i < 4 && text[i] != '\0'; ++i)
+            word |= static_cast<uint32_t>(static_cast<unsigned char>(upper_ascii(text[i]))) << (8 * i);
+    taken = i;
+    for (; i < 4; ++i) word |= static_cast<uint32_t>(' ') << (8 * i);
+    return word;
 }
 
 void start_numbered(char* line, int number, const char* text, const char* routine) {
@@ -122,15 +132,18 @@ void with_parameter(LibraryState& state, int number, const char* parameter) {
 }  // namespace
 
 int qqkeyw(LibraryState& state, const char* list, int count, const char* arg) {
-    char key[5];
-    keyword_of(arg, key);
-    const std::size_t listLength = list != nullptr ? std::strlen(list) : 0;
-    for (int j = 1; j <= count; ++j) {
-        const std::size_t start = 5 * static_cast<std::size_t>(j - 1);
-        if (start >= listLength) break;
-        char entry[5];
-        keyword_of(list + start, entry);
-        if (std::memcmp(key, entry, 4) == 0) return j;
+    int taken = 0;
+    const uint32_t key = packed_keyword(arg, taken);
+    if (list != nullptr) {
+        // Entries are five characters apart ("WHIT+RED +..."); the list
+        // ends at its terminator, also in the middle of an entry.
+        const char* entry = list;
+        for (int j = 1; j <= count; ++j) {
+            if (entry[0] == '\0') break;
+            if (packed_keyword(entry, taken) == key) return j;
+            if (taken < 4 || entry[4] == '\0') break;
+            entry += 5;
+        }
     }
     qqwarns(state, 2, arg != nullptr ? arg : "");
     return 0;

@@ -67,6 +67,13 @@ TEST_F(WarningsTest, KeywordMatching) {
         {"OFF +ON  +FILE", 3, "", 0, " <<<< Warning 2: Incorrect parameter in test!   ()\n"},
         {"WARN+CHEC+PROT+ALL ", 4, "all", 4, ""},
         {"TOP ", 1, "TOP", 1, ""},
+        // A list ending inside an entry or before `count` entries: the
+        // terminator ends it, and no blank entry is made up behind it.
+        {"OFF +ON", 3, "on", 2, ""},
+        {"OFF +ON", 3, "FILE", 0, " <<<< Warning 2: Incorrect parameter in test!   (FILE)\n"},
+        {"ABCD+", 2, "", 0, " <<<< Warning 2: Incorrect parameter in test!   ()\n"},
+        // Only ASCII letters change case.
+        {"\xc4RGE+\xe4RGE", 2, "\xe4rge", 2, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.list) + " / " + c.arg);

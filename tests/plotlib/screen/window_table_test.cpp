@@ -68,8 +68,13 @@ void exhaust_memory() {
     getrlimit(RLIMIT_AS, &limit);
     limit.rlim_cur = 512u << 20;
     setrlimit(RLIMIT_AS, &limit);
+    // Through a volatile pointer: an optimiser may drop an allocation whose
+    // result is only compared with null, and then nothing is exhausted.
+    void* volatile block = nullptr;
     for (std::size_t size = 1u << 20; size >= 16; size /= 2)
-        while (std::malloc(size) != nullptr) {
+        for (;;) {
+            block = std::malloc(size);
+            if (block == nullptr) break;
         }
 }
 #endif
