@@ -125,6 +125,13 @@ int ldimg(const char* name, short* array, int nmax, int mode);
 void incfil(const char* name);
 // Draws a TIFF file of the library's own TIFF writer (levels 1..3).
 void wtiff(const char* name);
+// Draws a BMP, GIF, PNG or TIFF picture onto the current map (levels 2..3):
+// pixel column c, row r lies at x = a5 + a1 c + a3 r, y = a6 + a2 c + a4 r
+// in map coordinates (the six numbers of a world file, in its order).
+void mapimg(const char* name, double a1, double a2, double a3, double a4, double a5, double a6);
+// Paints a picture onto the plane of grfini, one device pixel per picture
+// pixel, on the screen or a raster page (levels 1..3).
+void grfimg(const char* name);
 
 // ---- line styles, widths and colours ----
 
@@ -215,5 +222,108 @@ int fitsimg(unsigned char* array, int size);
 // Makes unit n (1 the primary one) the current one: its type 0 primary,
 // 1 IMAGE, 2 TABLE, 3 BINTABLE, or a negative status.
 int fitshdu(int n);
+
+// ---- axes: axis system ----
+
+// 2-D axis system: X begin, end, first label, label step and the same for
+// Y (level 1; opens level 2).
+void graf(double xa, double xe, double xor_, double xstep, double ya, double ye, double yor,
+          double ystep);
+// Ends the axis system (levels 1..3; leaves level 1).
+void endgrf();
+// Normalised impedance (r, x) of the Smith-chart reflection coefficient
+// gr + i gi (levels 1..3).
+void getico(double gr, double gi, double& r, double& x);
+
+// ---- axes: maps ----
+
+// Map projection by keyword: CYLI, MERC, EXAC, CORR, UTM, OBLI, EQUA, MOLL,
+// AITO, HAMM, WINK, SANS, ELLI, CONF, ALBE, POLY, CONI, GNOM, ORTH, STER,
+// AZIM, LAMB, MYPR (level 1).
+void projct(const char* keyword);
+// Map axis system: longitude begin, end, first label, step; latitude
+// likewise, in degrees (level 1 to 2).
+void grafmp(double xa, double xe, double xor_, double xstep, double ya, double ye, double yor,
+            double ystep);
+// A further map X axis at page row y (flip 1: ticks, labels and name above)
+// or map Y axis at page column x (flip 1: to the left) (levels 2..3).
+void xaxmap(double a, double b, double or_, double step, const char* name, int flip, int y);
+void yaxmap(double a, double b, double or_, double step, const char* name, int flip, int x);
+
+// ---- axes: axis drawing, labels, calendar ----
+
+// Character height of axis names, 1..10000 plot units (acts at every level).
+void hname(int h);
+// Date of day number n counted from the base date (levels 0..3); without a
+// base date warning 111 and the outputs stay as they were.
+void trfdat(int n, int& day, int& month, int& year);
+// Day number of a date counted from the base date (levels 0..3); 0 after
+// warning 2 (invalid date) or 105 (no base date).
+int incdat(int day, int month, int year);
+// Weekday of a date, 1 Monday .. 7 Sunday; 0 after warning 2 (levels 0..3).
+int nwkday(int day, int month, int year);
+
+// ---- axes: 3-D axis system ----
+
+// Opens a 3-D axis system (level 1 to 3): per axis x, y, z the minimum,
+// maximum, first label and label step; draws the axes unless they are off.
+void graf3d(double xa, double xe, double xor_, double xstep, double ya, double ye, double yor,
+            double ystep, double za, double ze, double zor, double zstep);
+// Opens an axis plane through the box corners P1, P2, P3 (box coordinates,
+// level 3 to 1): 2-D drawing then lands on that face of the box.
+void grfini(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
+            double z3);
+// Closes the axis plane (back to level 3).
+void grffin();
+
+// ---- axes: curves ----
+
+// Curve of n points (x, y) in the open axis system, in the current curve
+// mode, with the attributes of the curve cycle (levels 2..3).
+void curve(const double* x, const double* y, int n);
+// Bar width: above 0 a fraction of the first point spacing, else minus the
+// width in plot units (acts at every level).
+void barwth(double width);
+// Spline degree 2..10 and number of pieces 5..30000 (acts at every level).
+void splmod(int degree, int points);
+// Curve of n points (longitude x, latitude y, degrees) in the open map axis
+// system, each segment following the projection (levels 2..3).
+void curvmp(const double* x, const double* y, int n);
+
+// ---- axes: z-buffer, lighting ----
+
+// Begins the z-buffer of the 3-D routines (levels 1..3): 0 begun, 1 refused
+// or failed.
+int zbfini();
+// Ends the z-buffer (levels 1..3).
+void zbffin();
+// Lighting of shaded surfaces OFF or ON (levels 1..3).
+void light(const char* keyword);
+// Light n (1..8) OFF or ON.
+void litmod(int n, const char* keyword);
+// Position of light n: ABS (box coordinates), USER (user coordinates) or
+// ANGL (azimuth and elevation in degrees, distance) (levels 1..3).
+void litpos(int n, double x, double y, double z, const char* keyword);
+// AMBI, DIFF or SPEC colour of light n (all three components), or its CONS,
+// LINE or QUAD attenuation (levels 1..3).
+void litopt(int n, double value, const char* keyword);
+// AMBI, DIFF or SPEC colour of light n by components (levels 1..3).
+void litop3(int n, double red, double green, double blue, const char* keyword);
+// AMBI, DIFF or SPEC colour of the front material, or the EXPO exponent
+// (levels 1..3).
+void matopt(double value, const char* keyword);
+// AMBI, DIFF or SPEC colour of the material by components (levels 1..3).
+void matop3(double red, double green, double blue, const char* keyword);
+
+// ---- axes: triangulation and PLY export ----
+
+// Delaunay triangulation of n points (xray, yray; only read): triangle t
+// consists of the points i1ray[t], i2ray[t], i3ray[t], numbered from 1.
+// nmax is the room of the three triangle arrays and must be at least 2n + 1.
+// Returns the number of triangles, 0 after a warning (levels 0..3).
+int triang(const double* xray, const double* yray, int n, int* i1ray, int* i2ray, int* i3ray, int nmax);
+// Ends the PLY collection and writes it as an ASCII PLY file of that name
+// with the object name in its header (levels 1..3).
+void plyfin(const char* fileName, const char* objectName);
 
 }  // namespace plotlib

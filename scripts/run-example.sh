@@ -3,7 +3,9 @@
 # drive C of its own inside the checkout (run/drive-c), and then the
 # post-processor on its results with a fixed set of answers: plain layout,
 # the whole time window, every time-series quantity, the first-look set of
-# profile quantities (88), every point, position and picture.
+# profile quantities (88), every point, position and picture; then the 2-D
+# viewer on its plot files without a screen window: curves over time, data
+# ranges kept, PNG picture and data file.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/install-deps.sh"
@@ -41,4 +43,13 @@ echo "kavrop77 exit status: $post_status"
 echo "  plot files:   $win/Kavro_plot/"
 (cd "$win/Kavro_plot" && ls -1 -- *.PLT 2>/dev/null | sed 's/^/    /') || true
 if ((status != 0)); then exit "$status"; fi
-exit "$post_status"
+if ((post_status != 0)); then exit "$post_status"; fi
+
+# Mode n (curves over time), keep the data ranges, ENTER at the end.
+view_status=0
+printf '\n\n\n' | KAVRO_HEADLESS=1 "$here/build-release/viewer2d/curvix" || view_status=$?
+echo
+echo "curvix exit status: $view_status"
+echo "  picture and data file:"
+(cd "$win/Kavro_plot" && ls -1 -- CURVIX-*.PNG DATA2D-*.DAT 2>/dev/null | sed "s|^|    $win/Kavro_plot/|") || true
+exit "$view_status"

@@ -18,16 +18,20 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 # Seconds of each target in CI: the readers of outside files get the most;
 # all together about five minutes.
 declare -A budget=(
-  [fuzz_deck]=20 [fuzz_result_files]=18 [fuzz_restart_image]=20 [fuzz_core_text]=8
-  [fuzz_library_calls]=15 [fuzz_bitmapfile]=12 [fuzz_raster]=15 [fuzz_window_bitmap]=12
-  [fuzz_window_messages]=15 [fuzz_draw]=15 [fuzz_bdf]=12 [fuzz_vector_writers]=15 [fuzz_pdf_writer]=10
-  [fuzz_ttf]=15 [fuzz_formula]=15 [fuzz_shields]=12 [fuzz_live_plot]=12 [fuzz_png_reader]=15
-  [fuzz_gif_reader]=12 [fuzz_bmp_reader]=12 [fuzz_tiff_reader]=15 [fuzz_metafile]=12 [fuzz_fits]=12
+  [fuzz_deck]=12 [fuzz_result_files]=12 [fuzz_restart_image]=12 [fuzz_core_text]=6
+  [fuzz_library_calls]=10 [fuzz_bitmapfile]=8 [fuzz_raster]=8 [fuzz_window_bitmap]=8
+  [fuzz_window_messages]=8 [fuzz_draw]=10 [fuzz_bdf]=8 [fuzz_vector_writers]=10 [fuzz_pdf_writer]=6
+  [fuzz_ttf]=10 [fuzz_formula]=8 [fuzz_shields]=8 [fuzz_live_plot]=8 [fuzz_png_reader]=10
+  [fuzz_gif_reader]=8 [fuzz_bmp_reader]=8 [fuzz_tiff_reader]=10 [fuzz_metafile]=8 [fuzz_fits]=8
+  [fuzz_axes]=8 [fuzz_maps]=8 [fuzz_labtxt]=6 [fuzz_clip3d]=6 [fuzz_triang]=8 [fuzz_ply]=6
+  [fuzz_curvix_files]=10 [fuzz_curvix_dialogue]=8 [fuzz_survix_files]=10 [fuzz_survix_dialogue]=8
+  [fuzz_hidlin]=6
 )
 order=(fuzz_deck fuzz_result_files fuzz_restart_image fuzz_core_text fuzz_library_calls fuzz_bitmapfile
   fuzz_raster fuzz_window_bitmap fuzz_window_messages fuzz_draw fuzz_bdf fuzz_vector_writers fuzz_pdf_writer
   fuzz_ttf fuzz_formula fuzz_shields fuzz_live_plot fuzz_png_reader fuzz_gif_reader fuzz_bmp_reader
-  fuzz_tiff_reader fuzz_metafile fuzz_fits)
+  fuzz_tiff_reader fuzz_metafile fuzz_fits fuzz_axes fuzz_maps fuzz_labtxt fuzz_clip3d fuzz_triang fuzz_ply
+  fuzz_curvix_files fuzz_curvix_dialogue fuzz_survix_files fuzz_survix_dialogue fuzz_hidlin)
 if (($#)); then order=("$@"); fi
 
 # The sanitizer build of the tests is the fuzz build: configured the same way,
@@ -110,7 +114,8 @@ seed() {
       # A real font, copied at fuzz time from fonts-liberation2.
       local font=/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
       if [ -f "$font" ]; then cp "$font" "$corpus/"; fi ;;
-    fuzz_metafile | fuzz_formula | fuzz_gif_reader | fuzz_bmp_reader | fuzz_fits)
+    fuzz_metafile | fuzz_formula | fuzz_gif_reader | fuzz_bmp_reader | fuzz_fits | fuzz_axes | \
+      fuzz_curvix_files | fuzz_curvix_dialogue | fuzz_survix_files | fuzz_survix_dialogue)
       cp "$here"/fuzz/seeds/"${target#fuzz_}"/* "$corpus/" ;;
     fuzz_window_bitmap) cp "$here"/fuzz/seeds/window_bitmap/* "$corpus/" ;;
     fuzz_bdf)
@@ -138,6 +143,11 @@ options() {
     # a whole font.
     fuzz_fits) echo "-max_len=24000 -timeout=10" ;;
     fuzz_ttf) echo "-max_len=450000 -timeout=10" ;;
+    # Axis systems with every tick drawn on a whole page take more memory.
+    fuzz_axes | fuzz_maps) echo "-max_len=1024 -timeout=10 -rss_limit_mb=4096" ;;
+    # Whole viewer runs on plot files of up to a few hundred values.
+    fuzz_curvix_files | fuzz_survix_files) echo "-max_len=16384 -timeout=10 -rss_limit_mb=4096" ;;
+    fuzz_curvix_dialogue | fuzz_survix_dialogue) echo "-max_len=2048 -timeout=10 -rss_limit_mb=4096" ;;
     # The drawing scripts reach their text and fill calls only when inputs may
     # grow at once.
     fuzz_draw) echo "-len_control=0 -max_len=2048 -timeout=10" ;;

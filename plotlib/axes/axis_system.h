@@ -1,39 +1,55 @@
-// The current axis system as the drawing routines see it: the Smith-chart
-// reflection coefficient, the cartesian defaults, the clipping window of the
-// plotting area, the map projections and the 3-D axis plane. The axis, map
-// and 3-D routines that fill LibraryState::axis belong to the axis family;
-// until they exist every plot keeps the cartesian defaults, no projection
-// code is ever selected and no plane is ever defined.
+// The 2-D axis system: defaults, scaling checks and storage, the axis window,
+// the per-side axis levels, the background, centring on the page, the user
+// to plot transformation without map projection, and the legend record of
+// the curves. graf and endgrf (gravex.h) are built from these; the map and
+// 3-D axis systems use them too.
+//
+// Plot coordinates: x to the right, y downward from the top of the page;
+// the page offsets (originX/originY) are added by the drawing routines.
 #pragma once
 
 #include "plotlib/core/state.h"
 
 namespace plotlib {
 
-// Reflection coefficient (u, v) of the normalised impedance x + iy (its
-// reciprocal first in admittance mode).
-void qqgetrco(const LibraryState& state, double x, double y, double& u, double& v);
-// Cartesian axis system with unit scales and its origin at the lower-left
-// page corner; no map, no 3-D view, no plane.
-void qqaxsdef(LibraryState& state);
-// op 0: flush, save the clipping window and narrow it to the plotting area
-// (or switch the clipping circle on for polar axes and circular maps);
-// op 1: restore the saved window, circle off.
-void qqclpwin(LibraryState& state, int op);
-// Map projections (in place, degrees in, projection units out): cylindrical
-// (codes 0..9), world (10..19), conical (20..29: angle and radius out) and
-// azimuthal (30..34: angle and angular distance out), and the radius of an
-// azimuthal distance. Hooks of the map family: they hand the coordinates on
-// unchanged until it lands.
-void qqprjcyl(LibraryState& state, double& lon, double& lat);
-void qqprjwld(LibraryState& state, double& lon, double& lat);
-void qqprjcon(LibraryState& state, double& lon, double& lat);
-void qqprjazi(LibraryState& state, double& lon, double& lat);
-double qqazirad(LibraryState& state, double distance);
-// The axis plane of a 3-D axis system from three corners (level 3, else
-// warning 35); drawing then goes into the plane at level 1. grffin ends it.
-void grfini(LibraryState& state, double x1, double y1, double z1, double x2, double y2, double z2,
-            double x3, double y3, double z3);
-void grffin(LibraryState& state);
+// The axis-system defaults stored at every opening of the library.
+void qqaxsdefs(LibraryState& state);
+// 1 when the scaling of an axis is unusable (begin equal to end: warning
+// 10; step 0: warning 9; length below 2: warning 11), else 0. Warnings 4
+// and 5 (x, y off the page), 12 (first label outside the range) and 50
+// (step of the wrong sign) do not change the result; every check runs.
+// Non-finite values are unusable too (warning 2).
+int qqaxschk(LibraryState& state, double begin, double end, double first, double step, int length,
+             int x, int y);
+// Stores the X and Y scaling: begin, end, first label, step; factors,
+// plot origin and the axis limits in user values.
+void qqaxsto(LibraryState& state, double xa, double xe, double xor_, double xstep, double ya,
+             double ye, double yor, double ystep);
+// Axis window (clipping), axis end and top, circular frame of an axis
+// rectangle of nx by ny plot units at the axis origin.
+void qqaxwin(LibraryState& state, int nx, int ny);
+// side 1 bottom, 2 right, 3 top, 4 left: undo 0 reduces the side's axis to
+// its sideLevel, undo 1 puts the axis settings back.
+void qqaxside(LibraryState& state, int side, int undo);
+// Fills the axis area with backgroundColour (nothing when it is -1).
+void qqaxbgd(LibraryState& state);
+// Sets the page offsets so that the axis rectangle with everything drawn
+// round it lies in the middle of the page.
+void qqcenter(LibraryState& state);
+// Plot units taken outside the axis rectangle on side 0 bottom, 1 right,
+// 2 top, 3 left.
+int qqsidext(LibraryState& state, int side);
+// User values to plot coordinates (polar, Smith chart, linear and
+// logarithmic; no map projection); cartesian results limited to +-1.0e6.
+void qqtrfxy(const LibraryState& state, double x, double y, double& px, double& py);
+// Plot length of radius value r on a polar or Smith axis system, else 0.
+double qqaxrad(const LibraryState& state, double r);
+// Records the attributes of curve n (1..80 kept) for the legend.
+void qqlegrec(LibraryState& state, int n);
+// Exchange two doubles, two ints, two strings (at most size characters,
+// through buffer of size + 1 characters).
+void qqswapd(double& a, double& b);
+void qqswapi(int& a, int& b);
+void qqswaps(char* a, char* b, char* buffer, int size);
 
 }  // namespace plotlib

@@ -2,7 +2,13 @@
 
 #include "plotlib/core/dispatch.h"
 #include "plotlib/core/utilities.h"
+#include "plotlib/axes/axis_drawing.h"
 #include "plotlib/axes/axis_system.h"
+#include "plotlib/axes/axis_system3d.h"
+#include "plotlib/axes/clipping3d.h"
+#include "plotlib/axes/curves.h"
+#include "plotlib/axes/zbuffer.h"
+#include "plotlib/axes/map_projections.h"
 #include "plotlib/draw/fills.h"
 #include "plotlib/draw/plot_coordinates.h"
 #include "plotlib/draw/shields.h"
@@ -75,12 +81,18 @@ void qqdefs(LibraryState& state) {
     qqsymdef(state);
     qqshddef(state);
     qqcrddef(state);
-    qqaxsdef(state);
+    qqaxsdefs(state);
+    qqaxddefs(state);
+    qqmapdefs(state);
+    qqzbfdefs(state);
+    qqview3ddefs(state);
+    qqclp3ddefs(state);
     qqlindef(state);
     qqtxtdef(state);
     height(qqdevu(state, 36));
     angle(0);
     qqtrfrst(state);
+    qqcrvdefs(state);
     qqselpat(state, 0);
     text_defaults(state);
     int option = 99, value = 99;

@@ -180,10 +180,11 @@ void qqpagpix(LibraryState& state) {
     const int h = round_down(state.pageHeight / state.unitScale);
     state.pageWidthDev = w;
     state.pageHeightDev = h;
-    state.axisLengthX = round_down((w + 1.0) * 2.0 / 3.0);
-    state.axisLengthY = round_down((h + 1.0) * 2.0 / 3.0);
-    state.axisPosX = (w - state.axisLengthX) / 2;
-    state.axisPosY = h - qqdevu(state, 300);
+    LibraryState::AxisSystem& axis = state.axis;
+    axis.defaultAxisLength[0] = round_down((w + 1.0) * 2.0 / 3.0);
+    axis.defaultAxisLength[1] = round_down((h + 1.0) * 2.0 / 3.0);
+    axis.defaultOriginX = (w - axis.defaultAxisLength[0]) / 2;
+    axis.defaultOriginY = h - qqdevu(state, 300);
     state.axisDefaultsSet = 1;
 }
 

@@ -7,6 +7,9 @@
 #include <new>
 #include <thread>
 
+#include "plotlib/axes/cell_store.h"
+#include "plotlib/axes/depth_sort.h"
+#include "plotlib/axes/ply_output.h"
 #include "plotlib/core/warnings.h"
 #include "plotlib/files/fits_files.h"
 #include "plotlib/files/image_buffer.h"
@@ -64,6 +67,12 @@ void free_record(LibraryState* state) {
     qqfitfre(*state);  // a FITS file left open
     // A picture read and not yet consumed.
     qqimgfre(*state, nullptr, 0, 0, -1);
+    // A PLY collection that was never written and the polygon cell store
+    // (no routine frees the store at the end of a plot).
+    int result = 0;
+    qqsrtctl(*state, 1, 0, result);  // polygons still collected for the depth sort
+    qqplywrt(*state, "", "", 1, result);
+    qqcelini(*state, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 1, result);
     delete state;
 }
 

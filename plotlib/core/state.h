@@ -127,8 +127,8 @@ struct LibraryState {
     // CGM words swapped to big-endian order; font system of winfnt.
     uint8_t swapBytes;
     int fontSystem;
-    // Default size and place of an axis system, in page units.
-    int axisLengthX, axisLengthY, axisPosX, axisPosY;
+    // 1 once the page set-up has stored the default axis lengths and origin
+    // (axis.defaultAxisLength, axis.defaultOriginX/Y).
     int axisDefaultsSet;
     // Counter that follows nanCount (read by the axis routines).
     int nanCountAxes;
@@ -202,8 +202,8 @@ struct LibraryState {
     int moveDeferred;
     // Distance by which lines are drawn parallel to their path (0 none).
     double lineOffset;
-    // 1: points go into the 3-D axis plane / through userMatrix.
-    int planeProjection;
+    // 1: points go through userMatrix (the 3-D axis plane is
+    // axis.d3.planeActive).
     int userTransform;
     double userMatrix[6];
     // 1: segments go to the hidden-line horizons.
@@ -231,9 +231,6 @@ struct LibraryState {
     uint8_t keepUserTable;
     // 1: devices that can draw wide lines get the width directly.
     uint8_t nativeWidths = 1;
-    // Page position (lower left corner) and size in device units of the 3-D
-    // axis plane that grfini sets up with the plane itself (axis.plane*).
-    double planePageX, planePageY, planePageWidth, planePageHeight;
     // Colour cycle of the curves (entries 1..30 used).
     ColourValue curveColours[31];
 
@@ -271,37 +268,202 @@ struct LibraryState {
     // deviceCode replaced by the raster page while the off-screen buffer is
     // open on a screen device (0 none).
     int offscreenDevice;
-    // The current axis system as far as the coordinate transformation reads
-    // it (cartesian after the defaults), the map state and the 3-D view and
-    // axis plane (axes/axis_system.h).
+    // The current axis system and its settings (axes/axis_system.h). The
+    // per-axis arrays hold the X, Y and Z axis in this order.
     struct AxisSystem {
-        int axisKind;        // 1 polar, 4 Smith chart, else cartesian or map
-        int projectionCode;  // 0 none, 1..39 map projections, 100 the user's
-        double xMin, xMax, yMin;
-        double scaleX, scaleY;    // page units per user unit
-        double originX, originY;  // page position of the axis origin
-        int logX, logY;
-        int nonPositiveSwitch;    // 1: values <= 0 on log axes are replaced
-        double nonPositiveValue;
-        int polarCentreX, polarCentreY;
-        int polarQuarter, polarClockwise;
-        double conicYRef;
-        int conicSign;
-        int admittance;           // Smith chart in admittance mode
-        // Map: azimuthal projections limited to a visible radius, the map's
-        // x and y ranges, circular outline.
-        int azimuthLimited;
-        double azimuthRadius;
-        double mapXMin, mapXMax, mapYMin, mapYMax;
-        int circularOutline;
-        // 3-D view: rows 1, 2 and 4 of the matrix give X, Y and the divisor;
-        // scale and centre in plot coordinates.
-        double view[4][4];
-        double viewScale, viewCentreX, viewCentreY;
-        // Axis plane of grfini: P1, the edges U and V, and whether one is set.
-        double planeP[3], planeU[3], planeV[3];
-        int planeDefined;
-        int planeSavedLevel;
+        // Per-axis settings.
+        int axisLength[3];
+        int defaultAxisLength[2];
+        int axisLineOn[3];
+        int ticksPerLabel[3];
+        int labelType[3];
+        int logScale[3];
+        int logLabelForm[3];
+        int powerLabelCentring[3];
+        int labelDigits[3];
+        int autoDigits[3];
+        int tickPosition[3];
+        int labelPosition[3];
+        int labelOrientation[3];
+        int labelJustification[3];
+        int labelSelection[3];
+        int labelDistance[3];
+        int nameDistance[3];
+        int nameJustification[3];
+        int valueKind[3];
+        int dateOrder[3];
+        int dateLanguage[3];
+        int dateMonthForm[3];
+        int dateDayForm[3];
+        int dateYearForm[3];
+        int dateMajorClass[3];
+        int dateUpperCase[3];
+        int dateSeparator[3];
+        int dateMinorClass[3];
+        int minorTickLength;
+        int majorTickLength;
+        int userLabelJustify;
+        int yTextUpward;
+        int logStepDecades;
+        int timeColons;
+        int nameHeight;
+        int userLabelCount[3];
+        char userLabels[3][50][33];
+        char axisName[3][133];
+        // Axis-system state and settings. axisKind: 0 cartesian, 1 polar,
+        // 2 map, 3 three-dimensional, 4 Smith chart.
+        int axisKind;
+        int colourBarPending;
+        int crossedAxes;
+        int smithInverted;
+        int axesSuppressed;
+        int secondaryAxesOff;
+        int frameThickness;
+        int centring;
+        int axisOriginX, axisOriginY;
+        int crossingX, crossingY;
+        int defaultOriginX, defaultOriginY;
+        int crossingGiven;
+        int titleBelow;
+        int titleHeight;
+        int timeLabelForm;
+        char titleLines[4][133];
+        double xBegin, xEnd, xFirstLabel, xStep;
+        double yBegin, yEnd, yFirstLabel, yStep;
+        double zBegin, zEnd, zFirstLabel, zStep;
+        double xMinValue, xMaxValue;
+        double yMinValue, yMaxValue;
+        ColourValue backgroundColour;
+        ColourValue partColours[3][4];
+        int sideLevel[4];
+        int titleDistance;
+        int clipMargin;
+        int activeClipMargin;
+        int autoScale[3];
+        double dataMin[3], dataMax[3];
+        double xFactor, yFactor;
+        double plotOriginX, plotOriginY;
+        int savedClipRect[4];
+        int sideLine, sideTicks, sideLabels;
+        int flushAtEnd;
+        char sideName[133];
+        int colourBarSpace[3];
+        int colourBarPosition;
+        int polarQuadrant;
+        int polarClockwise;
+        int nonPositiveLog;
+        double nonPositiveLogValue;
+        int axisEndX, axisTopY;
+
+        // map projections
+        // Cone constants of the conic projections (derived once per map and
+        // cached while coneState is 1 or 2): CONF/CONI, ALBE and CONF with
+        // two parallels; the radius terms of CONI, ALBE and CONF; the mean
+        // polar distance of the two standard parallels (radians).
+        double coneFactor;
+        double areaFactor;
+        double conformalFactor;
+        double equidistantRadius;
+        double areaRadius;
+        double conformalRadius;
+        double midDistance;
+        // 0 none, 1..6 cylindrical, 10..15 world, 20..23 conical, 30..34
+        // azimuthal, 100 the program's own projection.
+        int projectionCode;
+        // 0 cone constants still to derive, 1 for one standard parallel, 2
+        // for two, -1 parallels given by the program (latitudes then).
+        int coneState;
+        // 1: polar distances are measured from the south pole.
+        int southCone;
+        // 1: map lines are not clipped at angularRadius.
+        int radiusClipOff;
+        // Largest angular distance an azimuthal hemisphere map shows (radians).
+        double angularRadius;
+        // Polar distances (radians) of the two standard parallels.
+        double parallel1, parallel2;
+        // Centre of an azimuthal projection, degrees.
+        double centreLongitude, centreLatitude;
+        // Circular map frame: centre (page coordinates) and radius.
+        double circleX, circleY, circleRadius;
+        // Mean projected radius of the lowest and highest latitude of a
+        // conic map.
+        double coneOffset;
+        // 1: the map is drawn inside its projected outline.
+        int outlineFrame;
+        // 1: grafmp fits the X axis length to the map's projected width.
+        int fitMapWidth;
+        // Latitude labels along a world or hemisphere outline: 0 none, 1 left,
+        // 2 right, else both sides.
+        int latitudeLabels;
+
+        // curves
+        // Curve mode: 0 lines, 1 centred steps, 2 bars, 3 spline, 4 parametric
+        // spline, 5 stems, 6 stairs, 7 filled bars, 8 subdivided lines.
+        int curveMode;
+        // Above 0 a fraction of the first point spacing, else minus the width
+        // in plot units (degrees for polar bars).
+        double barWidth;
+        int splineDegree;
+        int splinePoints;
+        // 0 no symbols, else one at every |symbolStep|-th point; negative:
+        // symbols only. symbolNumber and the cycle position are kept with
+        // the cycle reset of the core (cycleIndex, cycleCounter,
+        // legendPending); the cycle's colours are curveColours.
+        int symbolStep;
+        ColourValue symbolColour;   // -1 the current colour
+        int curveThickness;         // parallel strokes
+        int cycleMode;              // 0 fixed, 1 colours, 2 line styles, 3 both
+        int styleCycle[31];         // entries 1..30: line styles of the cycle
+        int curvesPerCycle;
+        int curveCount;             // running curve number
+        int gapCheck[3];            // 1: an X (Y, Z) step above gapLimit lifts the pen
+        double gapLimit[3];
+        double strokeFactor;        // scales curveThickness and the line offset
+        int legendFill;             // 1: the legend entry shows the shading pattern
+        // Map lines: 0 straight in the plot, 1 in steps of one degree, 2 along
+        // great circles; the last point of the current map line in degrees.
+        int mapLineMode;
+        double lastMapPoint[2];
+        // 1 after a point without a finite plot position: the curve's next
+        // draw only moves there.
+        int penLifted;
+
+        // 3-D
+        // The 3-D axis system (graf3d): scaling, view, projection matrix and
+        // axis plane. Box coordinates are centred on the axis box, which
+        // spans -boxLength/2 .. +boxLength/2 on each axis.
+        struct AxisSystem3d {
+            double scale3d[3][4];      // per axis: min, max, first label, step
+            double userRange3d[3][2];  // per axis: lowest, highest user value
+            double boxLength[3];
+            int viewMode;              // 0 default, 1 box, 2 user, 3 angles
+            int logFlags3d[3];
+            double viewPoint[3];
+            double viewRoll;           // radians
+            int focusMode;             // 0 box centre, 2 user, else box
+            double focusInput[3];
+            double viewHalfAngle;      // radians
+            double nearDistance;
+            double farDistance;        // < 0: no far plane
+            double objectRotationSin[3], objectRotationCos[3];
+            int projectedAxes;
+            int planeActive;           // 1 between grfini and grffin
+            int clipMode3d;            // 0 box, 1 view volume, 2 none
+            int tableLabelSelection;
+            int penOutside3d;
+            uint8_t userTransformOn;
+            double penPrevious3d[4];
+            double planeOrigin[3], planeU[3], planeV[3];
+            double screenScale;
+            double screenCentreX, screenCentreY;
+            double viewMatrix[4][4];   // rows give X, Y, Z, W of (x, y, z, 1)
+            double userTransform[3][4];
+            double focusPoint[3];
+            double parallelZoom;
+            uint8_t objectRotationOn[3];
+            uint8_t projectionKind;    // 0 perspective, else parallel
+            int smoothShading;
+        } d3;
     } axis;
 
     // ---- text: text core, stroke fonts, hardware fonts ----
@@ -494,6 +656,94 @@ struct LibraryState {
     // Whether a WMF file gets the placeable header at close (0 after the
     // record is made; no public routine sets it).
     int wmfPlaceable;
+
+    // ---- axes: axis system ----
+    // Axis window (left, top, right, bottom in plot units) that qqclpwin
+    // clips to.
+    int axisWindow[4];
+    // 2: the clipping window of the axis system is held until endgrf.
+    // clipShape 0 by the axis system, 1 no clipping, 2 the circle.
+    int clipHold;
+    int clipShape;
+    // 1 after every grvini: the centring leaves room for a colour bar.
+    int colourBarOn;
+    // Attributes of curves 1..80 as they were drawn (entry 0 unused):
+    // line style (-1 symbols only), the two dash patterns, symbol (-1 none),
+    // thicknesses, colours, shading pattern (-1 no legend fill).
+    struct LegendEntry {
+        int lineStyle;
+        int dashCount;
+        int dashLength[10];
+        int dashColourCount;
+        ColourValue dashColour[10];
+        int symbolNumber;
+        int curveThickness;
+        int lineWidth;
+        ColourValue currentColour;
+        ColourValue symbolColour;
+        int shadingPattern;
+    } legendTable[81];
+    // Highest curve number recorded.
+    int legendCount;
+    // Legend settings (no routine changes them from 0).
+    int legendRecordOff;
+    int legendShield;
+    int legendAutoPlace;
+    int legendX, legendY, legendWidth, legendHeight;
+    double legendInset;
+
+    // ---- axes: z-buffer, lighting and depth sort ----
+    // Z-buffer: 1 while its image is written with white transparent; pixels
+    // per device unit of its image on PostScript and PDF pages; the image
+    // size of image mode kept while the z-buffer's replaces it there.
+    // (zBufferActive, imageScale and the off-screen nesting are above.)
+    int zBufferImage;
+    double zBufferResolution;
+    int savedImageWidth, savedImageHeight;
+    // Outlines of 3-D polygons: 0 fill only, 1 and 2 fill and outline, 3 and
+    // more outline only; edge 0 the whole outline, k only edge k; the front
+    // and back outline colours (-1 none).
+    int surfaceOutline;
+    int outlineEdge;
+    ColourValue outlineColour, backOutlineColour;
+    // 1 once the depth-sort buffer could not be made: polygons of the
+    // collection are dropped (one warning).
+    int depthSortLost;
+    // Lighting: the switch, the scene's ambient light, the side(s) EXPO and
+    // matop3 change (0 front, 1 back, 2 both), lights 1..8, the materials.
+    struct LightSource {
+        int on;
+        double position[3];
+        int positionKind;  // 1 box coordinates, 2 user coordinates, 3 angles
+        double ambient[3], diffuse[3], specular[3];
+        double constantAttenuation, linearAttenuation, quadraticAttenuation;
+    };
+    struct Material {
+        double ambient[3], diffuse[3], specular[3];
+        double exponent;
+    };
+    int lightingOn;
+    double globalAmbient[3];
+    uint8_t materialSide;
+    LightSource lights[8];
+    Material frontMaterial, backMaterial;
+
+    // ---- axes: axis drawing, labels, calendar ----
+    // Base date of date axes (day number 0) and its day within its year
+    // (counted from 1); baseDateSet 1 once a base date is defined.
+    int baseDay, baseMonth, baseYear;
+    int baseDayOfYear;
+    int baseDateSet;
+    // Form of map-degree labels when the label type chooses none (0 after
+    // every grvini).
+    int mapLabelForm;
+    // 1 once an axis of the current axis system had more ticks or labels
+    // than plot units (warning 2 is given once); each axis system clears it.
+    int axisCountWarned;
+
+    // ---- axes: 3-D clipping, polygons and object placement ----
+    // 3-D points found outside the axis ranges (reset at every grvini).
+    int outOfRangeCount;
 };
 
 // Slot table of the thread records. op 0 get or create (count 1 found, 0

@@ -76,7 +76,7 @@ void clip_circle(LibraryState& state, double x1, double y1, double x2, double y2
     }
     if (d1 > r && d2 > r) {
         const int projection = state.axis.projectionCode;
-        if (projection >= 30 && projection <= 39 && state.axis.circularOutline == 1 &&
+        if (projection >= 30 && projection <= 39 && state.axis.outlineFrame == 1 &&
             state.circleCrossing == 0)
             return;
         if (std::fabs(x1 - x2) + std::fabs(y1 - y2) < 0.1) return;

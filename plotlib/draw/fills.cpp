@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "plotlib/axes/axis_planes.h"
 #include "plotlib/axes/zbuffer.h"
 #include "plotlib/core/dispatch.h"
 #include "plotlib/core/text_formats.h"
@@ -117,7 +118,7 @@ bool device_fill(LibraryState& state, double* xs, double* ys, int n) {
         qqpdfply(state, xs, ys, n);
         return true;
     }
-    if ((code == 801 || code == 802) && state.planeProjection == 0) {
+    if ((code == 801 || code == 802) && state.axis.d3.planeActive == 0) {
         // One polygon element only when it lies wholly inside the clipping
         // window; any other polygon takes the general fill.
         for (int i = 0; i < n; ++i) {
@@ -167,7 +168,7 @@ void hatch_pass(LibraryState& state, double* xs, double* ys, int n, int* links, 
         cy[2] = cy[3] = state.clipCentreY + state.clipRadius;
     }
     double low = -1.0e300, high = 1.0e300;
-    if (state.planeProjection != 1 && state.userTransform != 1) {
+    if (state.axis.d3.planeActive != 1 && state.userTransform != 1) {
         for (int i = 0; i < 4; ++i) {
             cx[i] -= state.originX;
             cy[i] -= state.originY;
@@ -251,13 +252,13 @@ void qqfilrct(LibraryState& state, double x1, double y1, double x2, double y2, C
     y1 += state.originY;
     x2 += state.originX;
     y2 += state.originY;
-    if (state.planeProjection == 1) {
-        state.planeProjection = 2;
+    if (state.axis.d3.planeActive == 1) {
+        state.axis.d3.planeActive = 2;
         double xs[4] = {x1, x2, x2, x1};
         double ys[4] = {y1, y1, y2, y2};
         for (int i = 0; i < 4; ++i) {
-            qqplntrf(state, xs[i], ys[i]);
-            if (qqoutsid(state, xs[i], ys[i]) != 0) state.planeProjection = 3;
+            qqplane3(state, xs[i], ys[i]);
+            if (qqoutsid(state, xs[i], ys[i]) != 0) state.axis.d3.planeActive = 3;
         }
         for (int i = 0; i < 4; ++i) {
             xs[i] -= state.originX;
@@ -270,7 +271,7 @@ void qqfilrct(LibraryState& state, double x1, double y1, double x2, double y2, C
         qqfilply(state, xs, ys, 4);
         if (keptPattern != kSolidPattern) qqselpat(state, keptPattern);
         if (state.currentColour != keptColour) qqsetclr(state, keptColour);
-        state.planeProjection = 1;
+        state.axis.d3.planeActive = 1;
         return;
     }
     if (!(x1 >= state.clipXMin)) x1 = state.clipXMin;
@@ -353,7 +354,7 @@ void qqfilply(LibraryState& state, double* xs, double* ys, int n) {
     qqflush(state);
     if (n < 1) return;
     if (state.nativeFills == 1 && state.fillPattern == kSolidPattern &&
-        state.shields.shieldRegionCount == 0 && state.planeProjection != 1 &&
+        state.shields.shieldRegionCount == 0 && state.axis.d3.planeActive != 1 &&
         state.axis.projectionCode < 30) {
         double* px = static_cast<double*>(std::malloc(sizeof(double) * 2 * static_cast<size_t>(n)));
         if (px == nullptr) {
@@ -416,7 +417,7 @@ void qqfilply(LibraryState& state, double* xs, double* ys, int n) {
 void qqsetpnt(LibraryState& state, double x, double y, ColourValue colour) {
     x += state.originX;
     y += state.originY;
-    if (state.planeProjection == 1) qqplntrf(state, x, y);
+    if (state.axis.d3.planeActive == 1) qqplane3(state, x, y);
     if (!std::isfinite(x) || !std::isfinite(y)) return;
     int dx, dy;
     qqdevpnt(state, x, y, dx, dy);

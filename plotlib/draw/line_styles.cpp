@@ -126,7 +126,6 @@ void qqlindef(LibraryState& state) {
     state.lineStyle = 0;
     state.lineOffset = 0.0;
     state.moveDeferred = 0;
-    state.planeProjection = 0;
     state.userTransform = 0;
     state.hiddenLineMode = 0;
     state.pointCount = 0;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "plotlib/axes/axis_planes.h"
 #include "plotlib/axes/axis_system.h"
+#include "plotlib/axes/map_projections.h"
 #include "plotlib/core/warnings.h"
 #include "plotlib/draw/polyline.h"
 #include "plotlib/gravex.h"
@@ -12,13 +14,6 @@
 namespace plotlib {
 
 namespace {
-
-constexpr double kCartesianLimit = 1.0e6;
-
-double log_value(const LibraryState::AxisSystem& axis, double v) {
-    if (v <= 0.0 && axis.nonPositiveSwitch == 1) return axis.nonPositiveValue;
-    return std::log10(v);
-}
 
 // Page y of a point given with y upwards, under the flip rule.
 double flipped(const LibraryState& state, double y) {
@@ -29,7 +24,7 @@ double flipped(const LibraryState& state, double y) {
 // Writes a transformed point at the end of the polyline buffer; a full
 // buffer goes to the device and its last point starts the next batch.
 void store(LibraryState& state, double x, double y) {
-    if (state.planeProjection == 1) qqplntrf(state, x, y);
+    if (state.axis.d3.planeActive == 1) qqplane3(state, x, y);
     if (state.userTransform == 1) qqusrtrf(state, x, y);
     state.pointX[state.pointCount] = x;
     state.pointY[state.pointCount] = y;
@@ -50,71 +45,11 @@ void qqcrddef(LibraryState& state) {
 
 void qqtrf2d(LibraryState& state, double x, double y, double& px, double& py) {
     const LibraryState::AxisSystem& axis = state.axis;
-    if (axis.axisKind == 1) {
-        const double quarter = axis.polarQuarter * state.piValue / 2.0;
-        const double rho = x * axis.scaleX;
-        const double theta =
-            axis.polarClockwise != 0 ? quarter + (2.0 * state.piValue - y) : y + quarter;
-        px = axis.polarCentreX + rho * std::cos(theta);
-        py = axis.polarCentreY - rho * std::sin(theta);
+    if ((axis.axisKind == 2 || axis.axisKind == 3) && axis.projectionCode != 0) {
+        qqtrfmap(state, x, y, px, py);
         return;
     }
-    if (axis.axisKind == 4) {
-        double u = 0.0, v = 0.0;
-        qqgetrco(state, x, y, u, v);
-        px = (u + 1.0) * axis.scaleX + axis.originX;
-        py = axis.originY - (v + 1.0) * axis.scaleY;
-        return;
-    }
-    const int code = axis.projectionCode;
-    const bool map = axis.axisKind != 0 &&
-                     ((code >= 1 && code <= 39) || code == 100);
-    if (!map) {
-        if (axis.logX != 0) x = log_value(axis, x);
-        if (axis.logY != 0) y = log_value(axis, y);
-        px = (x - axis.xMin) * axis.scaleX + axis.originX;
-        py = axis.originY - (y - axis.yMin) * axis.scaleY;
-        // Far-off points stop here so that later integer conversions stay in
-        // range (NaN passes on and is not drawn).
-        if (px < -kCartesianLimit) px = -kCartesianLimit;
-        if (px > kCartesianLimit) px = kCartesianLimit;
-        if (py < -kCartesianLimit) py = -kCartesianLimit;
-        if (py > kCartesianLimit) py = kCartesianLimit;
-        return;
-    }
-    if (code == 100) {
-        double u = x, v = y;
-        const DriverState* ds = driverStateOf(state);
-        if (ds != nullptr && ds->projectionCallback != nullptr) ds->projectionCallback(&u, &v);
-        px = axis.originX + u;
-        py = axis.originY - v;
-        return;
-    }
-    double lambda = x - (axis.xMin + axis.xMax) / 2.0;
-    double u = 0.0, v = 0.0;
-    if (code <= 19) {
-        u = lambda;
-        v = y;
-        if (code <= 9) qqprjcyl(state, u, v);
-        else qqprjwld(state, u, v);
-    } else if (code <= 29) {
-        if (lambda < -180.0) lambda += 360.0;
-        else if (lambda > 180.0) lambda -= 360.0;
-        double theta = lambda, r = y;
-        qqprjcon(state, theta, r);
-        u = std::sin(theta) * r;
-        v = axis.conicYRef - std::cos(theta) * r;
-        if (axis.conicSign != 0) v = -v;
-    } else {
-        double theta = x, distance = y;
-        qqprjazi(state, theta, distance);
-        const double r = qqazirad(state, distance) * axis.scaleY;
-        px = std::cos(theta) * r + axis.originX;
-        py = axis.originY - std::sin(theta) * r;
-        return;
-    }
-    px = u * axis.scaleX + axis.originX;
-    py = axis.originY - v * axis.scaleY;
+    qqtrfxy(state, x, y, px, py);
 }
 
 void qqxyplt(LibraryState& state, double x, double y, double& px, double& py) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "plotlib/axes/axis_planes.h"
 #include "plotlib/core/dispatch.h"
 #include "plotlib/core/utilities.h"
 #include "plotlib/draw/clipping.h"
@@ -17,7 +18,7 @@ constexpr int kBufferSize = 100;
 // through the user's matrix when those are on; a full buffer goes to the
 // device and the next batch continues from its last point.
 inline void store(LibraryState& state, double x, double y) {
-    if (state.planeProjection == 1) qqplntrf(state, x, y);
+    if (state.axis.d3.planeActive == 1) qqplane3(state, x, y);
     if (state.userTransform == 1) qqusrtrf(state, x, y);
     const int i = state.pointCount;
     state.pointX[i] = x;
@@ -109,22 +110,6 @@ void qqusrtrf(const LibraryState& state, double& x, double& y) {
     const double oldX = x;
     x = m[0] * oldX + m[1] * y + m[2];
     y = m[3] * oldX + m[4] * y + m[5];
-}
-
-void qqplntrf(const LibraryState& state, double& x, double& y) {
-    const LibraryState::AxisSystem& axis = state.axis;
-    const double u = (x - state.planePageX - state.originX) / (state.planePageWidth - 1.0);
-    const double v = (state.planePageY + state.originY - y) / (state.planePageHeight - 1.0);
-    double g[4];
-    for (int k = 0; k < 3; ++k) g[k] = axis.planeP[k] + u * axis.planeU[k] + v * axis.planeV[k];
-    g[3] = 1.0;
-    auto row = [&](int r) {
-        return axis.view[r][0] * g[0] + axis.view[r][1] * g[1] + axis.view[r][2] * g[2] +
-               axis.view[r][3] * g[3];
-    };
-    const double w = row(3);
-    x = state.originX + axis.viewScale * row(0) / w + axis.viewCentreX;
-    y = -axis.viewScale * row(1) / w + axis.viewCentreY + state.originY;
 }
 
 void qqmove(LibraryState& state, double x, double y) {
@@ -227,7 +212,7 @@ void qqdraw(LibraryState& state, double x, double y) {
     int gapsPerTurn = 0;
     const double period = dash_period(state, gapsPerTurn);
     double spanFrom = 0.0, spanTo = -1.0;
-    const bool skipping = state.planeProjection == 0 && state.userTransform == 0 &&
+    const bool skipping = state.axis.d3.planeActive == 0 && state.userTransform == 0 &&
                           len > 64.0 * period;
     bool inView = false;
     bool lost = false;

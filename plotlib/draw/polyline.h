@@ -31,8 +31,6 @@ void qqdshrst(LibraryState& state);
 void qqlinei(LibraryState& state, int nx1, int ny1, int nx2, int ny2);
 // The user's affine map, in place.
 void qqusrtrf(const LibraryState& state, double& x, double& y);
-// Maps a page point into the current 3-D axis plane, in place.
-void qqplntrf(const LibraryState& state, double& x, double& y);
 // atan2(dy, dx), or -/+1.570796 when |dx| <= 1e-6.
 double qqatan2(double dy, double dx);
 // Closed outline of n page points (back to the first), in the current colour.

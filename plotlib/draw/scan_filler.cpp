@@ -245,7 +245,7 @@ void qqscnctr(LibraryState& state, const double* x, const double* y, const int* 
         // Spans are drawn as they are (no origin, no flip inside qqttfdrw):
         // only the lines that can meet the clipping window are worked out.
         double low = -1.0e300, high = 1.0e300;
-        if (state.planeProjection != 1 && state.userTransform != 1 && state.circleClip != 1 &&
+        if (state.axis.d3.planeActive != 1 && state.userTransform != 1 && state.circleClip != 1 &&
             state.yFlipOff == 1) {
             low = state.clipYMin - 2.0;
             high = state.clipYMax + 2.0;

@@ -115,12 +115,12 @@ void qqshdsav(LibraryState& state, int op) {
     LibraryState::ShieldBuffer& b = state.shields;
     if (op == 1) {
         b.savedUserTransform = state.userTransform;
-        b.savedProjection = state.planeProjection;
+        b.savedProjection = state.axis.d3.planeActive;
         state.userTransform = 0;
-        state.planeProjection = 0;
+        state.axis.d3.planeActive = 0;
     } else {
         state.userTransform = b.savedUserTransform;
-        state.planeProjection = b.savedProjection;
+        state.axis.d3.planeActive = b.savedProjection;
     }
 }
 

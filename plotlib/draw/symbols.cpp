@@ -104,7 +104,7 @@ void qqframe(LibraryState& state, int nx, int ny, int nw, int nh, int t, double 
     const int code = state.deviceCode;
     const bool inside = x - tw >= state.clipXMin && x + nw - 1 + tw <= state.clipXMax &&
                         y - tw >= state.clipYMin && y + nh - 1 + tw <= state.clipYMax;
-    if (std::fabs(angle) < 0.001 && fast_device(code) && code != 81 && state.planeProjection == 0 &&
+    if (std::fabs(angle) < 0.001 && fast_device(code) && code != 81 && state.axis.d3.planeActive == 0 &&
         state.userTransform == 0 && state.shields.shieldRegionCount == 0 && inside) {
         qqflush(state);
         int x1, y1, x2, y2;
@@ -126,7 +126,7 @@ void qqframe(LibraryState& state, int nx, int ny, int nw, int nh, int t, double 
         // Rings further out than the clipping window's farthest corner (or,
         // inwards, turned inside out that far) cannot show: no more are made.
         double reach = 100000.0;
-        if (state.planeProjection == 0 && state.userTransform == 0) {
+        if (state.axis.d3.planeActive == 0 && state.userTransform == 0) {
             const double dx = std::fmax(std::fabs(x - state.clipXMin), std::fabs(x - state.clipXMax));
             const double dy = std::fmax(std::fabs(y - state.clipYMin), std::fabs(y - state.clipYMax));
             reach = std::sqrt(dx * dx + dy * dy) + std::fabs(static_cast<double>(nw)) +
@@ -176,7 +176,7 @@ void draw_symbol(LibraryState& state, int n, int nx, int ny) {
     const bool rotated = std::fabs(state.symbolAngle) > 0.001;
     const int code = state.deviceCode;
     const bool glGeneral = code == 81 && (n == 15 || n == 21 || n == 22 || n == 23);
-    if (!rotated && state.planeProjection == 0 && state.userTransform == 0 &&
+    if (!rotated && state.axis.d3.planeActive == 0 && state.userTransform == 0 &&
         state.shields.shieldRegionCount == 0 && fast_device(code) && !glGeneral) {
         int dx, dy;
         qqdevpnt(state, px, py, dx, dy);

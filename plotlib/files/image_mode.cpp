@@ -66,7 +66,7 @@ struct ImagePart {
 bool choosePart(LibraryState& state, ImagePart& part) {
     const int W = state.windowWidth, H = state.windowHeight;
     const double w = state.pageWidthDev, h = state.pageHeightDev;
-    if (state.zBufferActive != 0) {
+    if (state.zBufferImage != 0) {
         int x0, y0, x1, y1;
         qqvbbox(state, x0, y0, x1, y1);
         if (x1 < x0 || y1 < y0) return false;  // nothing drawn
@@ -122,7 +122,7 @@ void writePostScriptImage(LibraryState& state, const ImagePart& part) {
     head += number3(part.width * k) + " " + number3(part.height * k) + " scale ";
     record(state, head);
     record(state, "<< ");
-    if (state.zBufferActive != 0) {
+    if (state.zBufferImage != 0) {
         record(state, "/ImageType 4 ");
         record(state, "/MaskColor [255 255 255] ");
     } else {
@@ -204,7 +204,7 @@ void imgini() {
             return;
         }
     } else if (onPostScriptOrPdf(state)) {
-        const bool swapped = state.includeSizeSwap == 1 && state.zBufferActive == 0;
+        const bool swapped = state.includeSizeSwap == 1 && state.zBufferImage == 0;
         if (swapped) swapIncludeSize(state);
         int w = state.windowWidth, h = state.windowHeight, status = 0;
         qqvopen(state, state.pageWidthDev, state.pageHeightDev, w, h, 1, state.backgroundMode, 1, status);
@@ -241,7 +241,7 @@ void imgfin() {
             }
         }
         qqvfree(state);
-        if (state.includeSizeSwap == 1 && state.zBufferActive == 0) swapIncludeSize(state);
+        if (state.includeSizeSwap == 1 && state.zBufferImage == 0) swapIncludeSize(state);
     }
     state.imageModeActive = 0;
 }

@@ -55,7 +55,7 @@ void end_text(LibraryState& state) {
 }
 
 void page_check(LibraryState& state, const char* what, int x, int y) {
-    if (state.planeProjection != 0) return;
+    if (state.axis.d3.planeActive != 0) return;
     if (x >= 0 && x <= state.pageWidthDev && y >= 0 && y <= state.pageHeightDev) return;
     char text[81];
     std::snprintf(text, sizeof text, "%s (%5d/%5d) out of page", what, x, y);
@@ -363,7 +363,7 @@ void qqtxtext(LibraryState& state, const char* text, int& outHeight, int& outDes
 void qqdchar(LibraryState& state, int code) {
     if (state.ctrlSeqOn == 1 && qqctlchr(state, code, state.curAlphabet) == 1) return;
     int f = state.fontMode;
-    if (state.planeProjection != 0 || state.userTransform != 0 ||
+    if (state.axis.d3.planeActive != 0 || state.userTransform != 0 ||
         (state.deviceCode <= 100 && state.fontMode == 2 && state.imageModeActive != 0)) {
         f = 0;
     } else if (state.curAlphabet != 1) {

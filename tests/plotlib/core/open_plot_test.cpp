@@ -51,10 +51,16 @@ TEST_F(OpenPlot, DefaultPlotIsAGrametFileOnA4Landscape) {
     EXPECT_STREQ(s.plotFileName, "gravex.met");
     EXPECT_EQ(s.pageWidthDev, 2969);
     EXPECT_EQ(s.pageHeightDev, 2099);
-    EXPECT_EQ(s.axisLengthX, 1980);
-    EXPECT_EQ(s.axisLengthY, 1400);
-    EXPECT_EQ(s.axisPosX, 494);
-    EXPECT_EQ(s.axisPosY, 1799);
+    EXPECT_EQ(s.axis.defaultAxisLength[0], 1980);
+    EXPECT_EQ(s.axis.defaultAxisLength[1], 1400);
+    EXPECT_EQ(s.axis.defaultOriginX, 494);
+    EXPECT_EQ(s.axis.defaultOriginY, 1799);
+    // The axis system of the first graf takes them.
+    EXPECT_EQ(s.axis.axisLength[0], 1980);
+    EXPECT_EQ(s.axis.axisLength[1], 1400);
+    EXPECT_EQ(s.axis.axisLength[2], 1400);
+    EXPECT_EQ(s.axis.axisOriginX, 494);
+    EXPECT_EQ(s.axis.axisOriginY, 1799);
     EXPECT_EQ(s.axisDefaultsSet, 1);
     EXPECT_DOUBLE_EQ(s.deviceScale, 1.0 / 2969);
     EXPECT_EQ(s.colourDepth, 8);

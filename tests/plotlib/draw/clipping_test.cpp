@@ -120,7 +120,7 @@ TEST_F(Clipping, SegmentsAgainstTheCircle) {
     // On a circular map nothing joins two outside points unless asked for.
     points.clear();
     s.axis.projectionCode = 31;
-    s.axis.circularOutline = 1;
+    s.axis.outlineFrame = 1;
     plotlib::qqmove(s, 350, 500);
     plotlib::qqdraw(s, 650, 500);
     plotlib::qqflush(s);

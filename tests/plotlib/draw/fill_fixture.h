@@ -36,7 +36,11 @@ protected:
         plotlib::qqfildef(s);
         plotlib::qqsymdef(s);
         plotlib::qqcrddef(s);
-        plotlib::qqaxsdef(s);
+        plotlib::qqaxsdefs(s);
+        // User coordinates are page coordinates with y upwards.
+        s.axis.xFactor = 1.0;
+        s.axis.yFactor = 1.0;
+        s.axis.plotOriginY = s.pageHeightDev;
         plotlib::qqselpat(s, 0);
     }
 

@@ -18,12 +18,12 @@ using drawtest::FillTest;
 
 TEST_F(FillTest, CartesianAndLogarithmicAxes) {
     plotlib::LibraryState::AxisSystem& a = state().axis;
-    a.xMin = 10;
-    a.yMin = 1;
-    a.scaleX = 2;
-    a.scaleY = 3;
-    a.originX = 100;
-    a.originY = 1000;
+    a.xBegin = 10;
+    a.yBegin = 1;
+    a.xFactor = 2;
+    a.yFactor = 3;
+    a.plotOriginX = 100;
+    a.plotOriginY = 1000;
     struct Case {
         int logX, logY, nonPositive;
         double x, y, px, py;
@@ -37,10 +37,10 @@ TEST_F(FillTest, CartesianAndLogarithmicAxes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
-        a.logX = c.logX;
-        a.logY = c.logY;
-        a.nonPositiveSwitch = c.nonPositive;
-        a.nonPositiveValue = -1;
+        a.logScale[0] = c.logX;
+        a.logScale[1] = c.logY;
+        a.nonPositiveLog = c.nonPositive;
+        a.nonPositiveLogValue = -1;
         double px = 0, py = 0;
         plotlib::qqtrf2d(state(), c.x, c.y, px, py);
         EXPECT_DOUBLE_EQ(px, c.px);
@@ -52,11 +52,11 @@ TEST_F(FillTest, CartesianAndLogarithmicAxes) {
 // non-positive value and no replacement gives no number, and no crash.
 TEST_F(FillTest, FarPointsStopAtTheLimit) {
     double px = 0, py = 0;
-    state().axis.scaleX = state().axis.scaleY = 10;  // user units of a tenth page unit
+    state().axis.xFactor = state().axis.yFactor = 10;  // user units of a tenth page unit
     plotlib::qqtrf2d(state(), 100.0 * 2969, -100.0 * 2969, px, py);
     EXPECT_EQ(px, 1.0e6);
     EXPECT_EQ(py, 1.0e6);
-    state().axis.logX = 1;
+    state().axis.logScale[0] = 1;
     plotlib::qqtrf2d(state(), -1.0, 5, px, py);
     EXPECT_TRUE(std::isnan(px));
 }
@@ -64,9 +64,9 @@ TEST_F(FillTest, FarPointsStopAtTheLimit) {
 TEST_F(FillTest, PolarAxes) {
     plotlib::LibraryState::AxisSystem& a = state().axis;
     a.axisKind = 1;
-    a.scaleX = 10;
-    a.polarCentreX = 500;
-    a.polarCentreY = 600;
+    a.xFactor = 10;
+    a.crossingX = 500;
+    a.crossingY = 600;
     struct Case {
         int quarter, clockwise;
         double angle, px, py;
@@ -78,7 +78,7 @@ TEST_F(FillTest, PolarAxes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.quarter * 10 + c.clockwise);
-        a.polarQuarter = c.quarter;
+        a.polarQuadrant = c.quarter;
         a.polarClockwise = c.clockwise;
         double px = 0, py = 0;
         plotlib::qqtrf2d(state(), 10, c.angle, px, py);
@@ -90,10 +90,10 @@ TEST_F(FillTest, PolarAxes) {
 TEST_F(FillTest, SmithChartUsesTheReflectionCoefficient) {
     plotlib::LibraryState::AxisSystem& a = state().axis;
     a.axisKind = 4;
-    a.scaleX = 100;
-    a.scaleY = 100;
-    a.originX = 1000;
-    a.originY = 1500;
+    a.xFactor = 100;
+    a.yFactor = 100;
+    a.plotOriginX = 1000;
+    a.plotOriginY = 1500;
     double px = 0, py = 0;
     plotlib::qqtrf2d(state(), 1, 0, px, py);  // z = 1: centre (0, 0)
     EXPECT_DOUBLE_EQ(px, 1100);
@@ -113,8 +113,8 @@ TEST_F(FillTest, UserProjectionIsNotLimited) {
     plotlib::LibraryState::AxisSystem& a = state().axis;
     a.axisKind = 2;
     a.projectionCode = 100;
-    a.originX = 10;
-    a.originY = 20;
+    a.plotOriginX = 10;
+    a.plotOriginY = 20;
     double px = 0, py = 0;
     plotlib::qqtrf2d(state(), 5, 3, px, py);
     EXPECT_DOUBLE_EQ(px, 15);
@@ -134,7 +134,7 @@ TEST_F(FillTest, XmoveFlipsAndStartsAPolyline) {
     EXPECT_DOUBLE_EQ(state().pointX[0], 10);
     EXPECT_DOUBLE_EQ(state().pointY[0], 2080);
     double px = 0, py = 0;
-    state().axis.originY = 2100;
+    state().axis.plotOriginY = 2100;
     plotlib::qqxyplt(state(), 3, 4, px, py);
     EXPECT_DOUBLE_EQ(py, 4);
     state().yFlipOff = 1;

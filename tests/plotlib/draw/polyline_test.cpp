@@ -184,31 +184,6 @@ TEST_F(Polyline, UserTransformUsesTheOldX) {
     EXPECT_DOUBLE_EQ(y, 23);
 }
 
-// A plane seen straight on with unit scale maps a page point onto itself.
-TEST_F(Polyline, PlaneProjectionOfAnIdentityView) {
-    auto& s = state();
-    s.planePageX = 100;
-    s.planePageY = 600;
-    s.planePageWidth = 501;
-    s.planePageHeight = 501;
-    auto& a = s.axis;
-    for (int k = 0; k < 3; ++k) a.planeP[k] = a.planeU[k] = a.planeV[k] = 0;
-    a.planeU[0] = 500;
-    a.planeV[1] = 500;
-    for (auto& row : a.view)
-        for (double& v : row) v = 0;
-    a.view[0][0] = 1;
-    a.view[1][1] = 1;
-    a.view[3][3] = 1;
-    a.viewScale = 1;
-    a.viewCentreX = 100;
-    a.viewCentreY = 600;
-    double x = 250, y = 400;
-    plotlib::qqplntrf(s, x, y);
-    EXPECT_NEAR(x, 250, 1e-9);
-    EXPECT_NEAR(y, 400, 1e-9);
-}
-
 TEST_F(Polyline, PolygonOutlineReturnsToItsStart) {
     auto& s = state();
     const double xs[3] = {10, 50, 30}, ys[3] = {10, 10, 40};

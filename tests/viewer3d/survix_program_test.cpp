@@ -1,0 +1,143 @@
+// The whole program: the default road, the builds' languages, and a run of
+// the program itself on a file in the post-processor's layout up to the
+// surface picture.
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/process.h"
+#include "tests/viewer3d/survix_fixture.h"
+
+namespace survixtest {
+namespace {
+
+using survix::CB3D;
+
+// A surface like the post-processor's: x in cm, t in s, concentrations.
+PlotFile concentration(int nx, int ny) {
+    PlotFile f = grid(nx, ny, [](int i, int j) { return 1e14 * (1.0 + std::exp(-0.05 * i) * j); }, 2e-4, 2e-7);
+    for (double& x : f.x) x += 2e-5;
+    f.comment1 = comment_with_date("12.12.2026", "22:07");
+    f.comment1.resize(90, ' ');
+    return f;
+}
+
+TEST_F(SurvixTest, EnterOnEveryQuestionLeadsToIntersectionLinesInBlack) {
+    put(9, concentration(6, 5));
+    const RunResult r = run([] { survix::SURVIX(); }, "\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(static_cast<bool>(CB3D.LOGZ));
+    EXPECT_EQ(CB3D.NX, 6);
+    EXPECT_EQ(CB3D.NY, 5);
+    // Linear z range of the data.
+    EXPECT_NEAR(CB3D.ZMIN, 1e14 * (1.0 + std::exp(-0.3)), 1e7);
+    // Straight from the colour question to the intersection lines.
+    const std::size_t colour = r.output.find(" enter plotting colour (default=1)\n");
+    ASSERT_NE(colour, std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(" enter x or t (default=x)", colour), std::string::npos);
+    EXPECT_EQ(count(r.output, " interpol. w. equidistant"), 1);
+    EXPECT_EQ(count(r.output, " plotting standard format"), 0);
+    EXPECT_NE(r.output.find(" Normal End of SURVIX\n Press ENTER\n"), std::string::npos);
+}
+
+TEST_F(SurvixTest, SingleValueAxesSkipTheQuestionsThatNeedTwo) {
+    struct Case {
+        int nx, ny;
+        int range_questions, zrange_lines, interpolation;
+    };
+    const Case cases[] = {{1, 1, 0, 0, 0}, {5, 1, 1, 1, 0}, {1, 4, 1, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.nx) + " x " + std::to_string(c.ny));
+        survix::reset_state();
+        put(9, concentration(c.nx, c.ny));
+        const RunResult r = run([] { survix::SURVIX(); }, "\n");
+        EXPECT_EQ(r.status, 0) << r.output;
+        // The main program's part of the dialogue ends with the logarithm.
+        const std::string head = r.output.substr(0, r.output.find(" plotting z with logarithm"));
+        EXPECT_EQ(count(head, " Use these boundaries"), c.range_questions + c.zrange_lines);
+        EXPECT_EQ(count(head, " zmin="), c.zrange_lines);
+        EXPECT_EQ(count(r.output, " interpol. w."), c.interpolation);
+        EXPECT_EQ(count(r.output, " changing the z-data"), 1);
+        EXPECT_EQ(count(r.output, " plotting z with logarithm"), 1);
+        EXPECT_EQ(count(r.output, " plotting intersection lines"), 0);
+        EXPECT_NE(r.output.find(" Normal End of SURVIX"), std::string::npos);
+    }
+}
+
+TEST_F(SurvixTest, CombinedChoiceSkipsTheZDataAndKindQuestions) {
+    put(9, concentration(4, 3));
+    put(10, concentration(4, 3));
+    const RunResult r = run([] { survix::SURVIX(); }, "33\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(count(r.output, " changing the z-data"), 0);
+    EXPECT_EQ(count(r.output, " plotting intersection lines"), 0);
+}
+
+TEST_F(SurvixTest, NearPerspectiveWideBoxAndLogOfMixedSignsDrawFiniteViews) {
+    // z from -100 to 10: the log bounds come from the converted values.
+    put(9, grid(12, 9, [](int i, int j) { return (i - 11) * 10.0 + j * 0.1; }, 1e-3, 1e-7));
+    // Ranges, z data, z range, log, no interpolation, surface, expansion
+    // 100 times the square one, colour, angles with PER 1.0001, hidden
+    // lines in both kinds.
+    for (const char* hidden : {"n\n\n\n\n", "y\n\n\n\n"}) {
+        SCOPED_TRACE(hidden);
+        survix::reset_state();
+        const std::string input = std::string("09\n\n\n\ny\nn\nn\nn\n100\n\nn\n\n\n1.0001\n") + hidden;
+        const RunResult r = run([] { survix::SURVIX(); }, input);
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_LT(CB3D.ZMIN, CB3D.ZMAX);
+        for (double v : {CB3D.VDIST, CB3D.VSCAL, CB3D.VVZ, CB3D.X(1), CB3D.X(12), CB3D.T(9)}) {
+            EXPECT_TRUE(std::isfinite(v));
+        }
+        EXPECT_NE(r.output.find(" Normal End of SURVIX"), std::string::npos);
+    }
+}
+
+#if defined(SURVIX_EARLY_PATH)
+
+TEST_F(SurvixTest, EarlyBuildNamesItsOutputFilesWithoutAskingToWait) {
+    put(9, concentration(40, 1));
+    const testsupport::ProcessResult r = testsupport::run_program(SURVIX_EARLY_PATH, drive.root(), "\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(" Output files:\n"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Please wait"), std::string::npos);
+}
+
+#endif
+
+#if defined(SURVIX_PATH) && defined(SURVIX_DE_PATH)
+
+TEST_F(SurvixTest, ProgramDrawsTheSurfaceAndEndsNormally) {
+    put(9, concentration(30, 8));
+    // File 09, ranges, no z change, z range, log z, no interpolation, a
+    // surface, square, colour 2, standard view, hidden lines, colour 3,
+    // every line, then the end.
+    const std::string input = "09\n\n\n\ny\nn\nn\n\n2\n\ny\n3\n\n\n\n";
+    const testsupport::ProcessResult r = testsupport::run_program(SURVIX_PATH, drive.root(), input);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(" Program SURVIX; Version 8.2"), std::string::npos);
+    EXPECT_NE(r.output.find(" Normal End of SURVIX"), std::string::npos) << r.output;
+    const std::string png = PLOT_DIR + "Survix-2026.12.12-22.07-09.PNG";
+    ASSERT_TRUE(drive.exists(png)) << r.output;
+    if (std::system("command -v pngcheck >/dev/null 2>&1") == 0) {
+        EXPECT_EQ(std::system(("pngcheck -q '" + drive.host(png) + "' >/dev/null").c_str()), 0);
+    }
+}
+
+TEST_F(SurvixTest, GermanBuildTalksGermanAndErrorStopsGiveStatusOne) {
+    const testsupport::ProcessResult none = testsupport::run_program(SURVIX_DE_PATH, drive.root(), "\n");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.output.find(" Programm SURVIX; Version 8.2"), std::string::npos) << none.output;
+    EXPECT_NE(none.output.find(" Keine Dateien auf der Festplatte\n Fehler, Programmende\n Druecken Sie EINGABE"),
+              std::string::npos)
+        << none.output;
+    put_raw(9, plain_layout(concentration(2, 2), 501, 2));
+    const testsupport::ProcessResult big = testsupport::run_program(SURVIX_DE_PATH, drive.root(), "\n");
+    EXPECT_EQ(big.status, 1);
+    EXPECT_NE(big.output.find(" Lesefehler von der Eingabedatei"), std::string::npos) << big.output;
+}
+
+#endif
+
+}  // namespace
+}  // namespace survixtest

@@ -1,0 +1,16 @@
+// CURVIX: the 2-D plot viewer (German or English build).
+#include "platform/program_stop.h"
+#include "platform/units.h"
+#include "viewer2d/curvix_state.h"
+
+int main() {
+    curvix::LANG = CURVIX_LANG;
+    int status = 0;
+    try {
+        curvix::CURVIX();
+    } catch (const platform::ProgramStop& stop) {
+        status = stop.status;
+    }
+    platform::close_all_units();
+    return status;
+}
