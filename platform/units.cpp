@@ -397,11 +397,19 @@ int write_record(int unit, std::string_view line) {
     return iostat::OK;
 }
 
+namespace {
+void (*keyboardWaitHook)() = nullptr;
+}  // namespace
+
+void set_keyboard_wait_hook(void (*hook)()) { keyboardWaitHook = hook; }
+
 int read_record(int unit, std::string& line) {
     line.clear();
     if (unit == KEYBOARD_UNIT) {
-        // A question on the screen must be visible before its answer is read.
+        // A question on the screen must be visible before its answer is read,
+        // and so must the windows' pictures.
         screen().flush();
+        if (keyboardWaitHook != nullptr) keyboardWaitHook();
         std::istream& in = keyboard();
         // Once the input has ended (or broken) every further read reports the
         // end at once: a program waiting for ENTER must not hang or spin.

@@ -98,4 +98,8 @@ namespace platform {
 // Connects the keyboard and the screen to other streams (tests); nullptr
 // restores standard input or output.
 void redirect_console(std::istream* in, std::ostream* out);
+// Called before every read of an answer from the keyboard: whatever the
+// program has drawn in its windows must be on the display while it waits for
+// the user (set by the window layer; nullptr for none).
+void set_keyboard_wait_hook(void (*hook)());
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "plotlib/core/entries.h"
 #include "postproc/postproc_state.h"
 #include "viewer2d/curvix_state.h"
+#include "viewer2d/viewer_console.h"
 
 namespace curvix {
 
@@ -17,61 +18,38 @@ PlotGeometry PLTGEO;
 
 namespace {
 
-bool keyboard_ended = false;
-// The library has been opened by this run and not closed yet.
-bool library_open_flag = false;
+viewer::Console console;
 
 }  // namespace
 
 void reset_state() {
     CB2D = CB2DRecord{};
     PLTGEO = PlotGeometry{};
-    keyboard_ended = false;
+    console.reset_input();
     // A run that ended in a stop may have left its files connected.
     platform::close_unit(PLOT_UNIT);
     platform::close_unit(DATA_UNIT);
 }
 
-void note_library_open(bool open) { library_open_flag = open; }
+void note_library_open(bool open) { console.note_library_open(open); }
 
 std::string_view MSGT(int k) { return messages::CURVIX_MESSAGES.message(k, LANG); }
 
-void write_line(std::string_view text) {
-    std::string_view t = platform::rtrim(text);
-    platform::write_record(platform::SCREEN_UNIT, t.empty() ? std::string_view(" ") : t);
-}
+void write_line(std::string_view text) { console.write_line(text); }
 
 void write_blank() { write_line(" "); }
 
 void write_msg(int k) { write_line(MSGT(k)); }
 
-std::string read_line() {
-    std::string line;
-    if (platform::read_record(platform::KEYBOARD_UNIT, line) != 0) {
-        keyboard_ended = true;
-        line.clear();
-    }
-    return line;
-}
+std::string read_line() { return console.read_line(); }
 
-bool input_ended() { return keyboard_ended; }
+bool input_ended() { return console.input_ended(); }
 
 void before_repeat() {
-    if (keyboard_ended) final_stop();
+    if (console.input_ended()) final_stop();
 }
 
-void final_stop() {
-    write_msg(5);
-    write_msg(10);
-    read_line();
-    // A stop after the window has opened (a data file that cannot be
-    // written) closes the library, which does not wait in this window mode.
-    if (library_open_flag) {
-        library_open_flag = false;
-        GRVFIN();
-    }
-    platform::stop_program(1);
-}
+void final_stop() { console.final_stop(MSGT(5), MSGT(10)); }
 
 void error_stop(int k, std::string_view suffix) {
     write_blank();
@@ -82,13 +60,7 @@ void error_stop(int k, std::string_view suffix) {
 }
 
 void file_fault_stop(std::string_view name, int status) {
-    write_line(std::string(" ").append(platform::rtrim(name)));
-    std::string_view text = postproc::status_text(status);
-    if (text.empty()) {
-        platform::write_fmt(platform::SCREEN_UNIT, "(' IOSTAT=', I4)", {status});
-    } else {
-        platform::write_fmt(platform::SCREEN_UNIT, "(' IOSTAT=', I4, 1X, A)", {status, text});
-    }
+    console.write_file_fault(name, status, postproc::status_text(status));
     final_stop();
 }
 

@@ -11,6 +11,7 @@
 #include "plotlib/core/entries.h"
 #include "postproc/postproc_state.h"
 #include "postproc/rdreal.h"
+#include "viewer2d/viewer_console.h"
 #include "viewer3d/survix_state.h"
 
 namespace survix {
@@ -25,9 +26,7 @@ platform::Arr1<double, MAXN> TEQ{};
 
 namespace {
 
-bool keyboard_ended = false;
-// The library has been opened by this run and not closed yet.
-bool library_open_flag = false;
+viewer::Console console;
 
 }  // namespace
 
@@ -39,13 +38,13 @@ void reset_state() {
     std::fill(ZW, ZW + MAXZ, 0.0);
     XEQ = {};
     TEQ = {};
-    keyboard_ended = false;
-    library_open_flag = false;
+    console.reset_input();
+    console.note_library_open(false);
     // A run that ended in a stop may have left its plot file connected.
     platform::close_unit(PLOT_UNIT);
 }
 
-void note_library_open(bool open) { library_open_flag = open; }
+void note_library_open(bool open) { console.note_library_open(open); }
 
 const messages::MessageTable& table() {
     return EARLY ? messages::SURVIX_EARLY_MESSAGES : messages::SURVIX_MESSAGES;
@@ -55,40 +54,21 @@ std::string_view MSGT(int k) { return table().message(k, LANG); }
 
 std::string_view MSGC(int k) { return table().trimmed(k, LANG); }
 
-void write_line(std::string_view text) {
-    std::string_view t = platform::rtrim(text);
-    platform::write_record(platform::SCREEN_UNIT, t.empty() ? std::string_view(" ") : t);
-}
+void write_line(std::string_view text) { console.write_line(text); }
 
 void write_blank() { write_line(" "); }
 
 void write_msg(int k) { write_line(MSGT(k)); }
 
-std::string read_line() {
-    std::string line;
-    if (platform::read_record(platform::KEYBOARD_UNIT, line) != 0) {
-        keyboard_ended = true;
-        line.clear();
-    }
-    return line;
-}
+std::string read_line() { return console.read_line(); }
 
-bool input_ended() { return keyboard_ended; }
+bool input_ended() { return console.input_ended(); }
 
 void before_repeat() {
-    if (keyboard_ended) final_stop();
+    if (console.input_ended()) final_stop();
 }
 
-void final_stop() {
-    write_msg(5);
-    write_msg(10);
-    read_line();
-    if (library_open_flag) {
-        library_open_flag = false;
-        GRVFIN();
-    }
-    platform::stop_program(1);
-}
+void final_stop() { console.final_stop(MSGT(5), MSGT(10)); }
 
 void error_stop(int k, std::string_view suffix) {
     std::string text(MSGC(k));
@@ -98,14 +78,9 @@ void error_stop(int k, std::string_view suffix) {
 }
 
 void file_fault_stop(std::string_view name, int status) {
-    write_line(std::string(" ").append(platform::rtrim(name)));
     std::string_view text = postproc::status_text(status);
     if (status == platform::iostat::END_OF_FILE) text = "End-of-file during read";
-    if (text.empty()) {
-        platform::write_fmt(platform::SCREEN_UNIT, "(' IOSTAT=', I4)", {status});
-    } else {
-        platform::write_fmt(platform::SCREEN_UNIT, "(' IOSTAT=', I4, 1X, A)", {status, text});
-    }
+    console.write_file_fault(name, status, text);
     final_stop();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/window/internal.h"
 #include "platform/window/metafile_dc.h"
@@ -95,9 +96,11 @@ GdiObject* stock(int which) {
 }
 
 void select(HGDIOBJ& slot, HGDIOBJ object) {
-    if (slot != nullptr) --slot->selections;
+    HGDIOBJ old = slot;
+    if (old != nullptr) --old->selections;
     slot = object;
     if (object != nullptr) ++object->selections;
+    releaseIfDeleted(old);
 }
 
 // Clip box of a context on its surface, inclusive; empty when x1 > x2.
@@ -372,6 +375,7 @@ HDC CreateCompatibleDC(HDC) {
 BOOL DeleteDC(HDC hdc) {
     if (hdc == nullptr || hdc->kind != DeviceContext::Memory) return FALSE;
     bitmapGoing(hdc->initialBitmap.get());
+    dropSavedStates(hdc, 0);
     select(hdc->bitmap, nullptr);
     select(hdc->pen, nullptr);
     select(hdc->brush, nullptr);
@@ -436,6 +440,13 @@ BOOL DeleteObject(HGDIOBJ object) {
     if (object == nullptr) return FALSE;
     if (object->stock) return TRUE;
     if (object->selections > 0) return FALSE;  // still selected into a context
+    // A saved state still names it (a program changes its pen between
+    // SaveDC and RestoreDC): it goes once that state is dropped, so that
+    // RestoreDC never selects a freed object.
+    if (object->savedRefs > 0) {
+        object->deletePending = true;
+        return TRUE;
+    }
     metafileObjectGoing(object);
     if (object->kind == ObjectKind::Bitmap) bitmapGoing(object);
     delete object;
@@ -797,9 +808,33 @@ int SetROP2(HDC hdc, int mode) {
 
 // ---- context state ----
 
+void releaseIfDeleted(GdiObject* object) {
+    if (object == nullptr || !object->deletePending || object->selections > 0 || object->savedRefs > 0) return;
+    metafileObjectGoing(object);
+    if (object->kind == ObjectKind::Bitmap) bitmapGoing(object);
+    delete object;
+}
+
+void dropSavedStates(DeviceContext* hdc, size_t keep) {
+    if (hdc == nullptr || hdc->saved.size() <= keep) return;
+    std::vector<HGDIOBJ> named;
+    for (size_t i = keep; i < hdc->saved.size(); ++i) {
+        const SavedContext& s = hdc->saved[i];
+        for (HGDIOBJ o : {s.pen, s.brush, s.font, s.bitmap}) {
+            if (o == nullptr) continue;
+            --o->savedRefs;
+            if (std::find(named.begin(), named.end(), o) == named.end()) named.push_back(o);
+        }
+    }
+    hdc->saved.resize(keep);
+    for (HGDIOBJ o : named) releaseIfDeleted(o);
+}
+
 int SaveDC(HDC hdc) {
     if (hdc == nullptr) return 0;
     metafileState(hdc, kMetaSaveDc, 0, 0, 0, 0);
+    for (HGDIOBJ o : {hdc->pen, hdc->brush, hdc->font, hdc->bitmap})
+        if (o != nullptr) ++o->savedRefs;
     hdc->saved.push_back(SavedContext{hdc->pen, hdc->brush, hdc->font, hdc->bitmap, hdc->palette, hdc->textColour,
                                       hdc->bkColour, hdc->bkMode, hdc->rop2, hdc->mapMode, hdc->position,
                                       hdc->clipOn, hdc->clip});
@@ -813,11 +848,11 @@ BOOL RestoreDC(HDC hdc, int which) {
     if (level < 1 || level > size) return FALSE;
     metafileState(hdc, kMetaRestoreDc, level - size - 1, 0, 0, 0);
     const SavedContext s = hdc->saved[static_cast<size_t>(level - 1)];
-    hdc->saved.resize(static_cast<size_t>(level - 1));
     select(hdc->pen, s.pen);
     select(hdc->brush, s.brush);
     select(hdc->font, s.font);
     if (hdc->kind == DeviceContext::Memory) select(hdc->bitmap, s.bitmap);
+    dropSavedStates(hdc, static_cast<size_t>(level - 1));
     hdc->palette = s.palette;
     hdc->textColour = s.textColour;
     hdc->bkColour = s.bkColour;

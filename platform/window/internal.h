@@ -20,6 +20,10 @@ struct GdiObject {
     ObjectKind kind;
     bool stock = false;
     int selections = 0;  // contexts holding it
+    // Saved context states (SaveDC) that name it, and whether it was deleted
+    // while one did: it goes when the last of them is dropped.
+    int savedRefs = 0;
+    bool deletePending = false;
 
     // bitmap
     int width = 0, height = 0, bitsPerPixel = 32, rowBytes = 0;
@@ -141,6 +145,11 @@ void markDirty(HWND hwnd);
 void resolvePending(Window& w);
 // Resolves every window's pending copy from this bitmap (it goes away).
 void bitmapGoing(GdiObject* bitmap);
+// Frees an object deleted while still named by a saved state, once nothing
+// holds it any more.
+void releaseIfDeleted(GdiObject* object);
+// Drops the saved states of a context from level keep + 1 on.
+void dropSavedStates(DeviceContext* hdc, size_t keep);
 
 // The image a context draws into (null without one).
 struct Surface {

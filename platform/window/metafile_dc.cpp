@@ -440,8 +440,12 @@ MetafileHandle* closeContext(HDC hdc, bool enhanced) {
     auto& open = openRecorders();
     open.erase(std::remove(open.begin(), open.end(), m), open.end());
     delete m;
+    dropSavedStates(hdc, 0);
     for (HGDIOBJ o : {hdc->pen, hdc->brush, hdc->font})
-        if (o != nullptr) --o->selections;
+        if (o != nullptr) {
+            --o->selections;
+            releaseIfDeleted(o);
+        }
     delete hdc;
     if (!ok) {
         SetLastError(29);  // a write fault

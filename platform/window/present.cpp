@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/units.h"
 #include "platform/window/internal.h"
 #include "platform/window/text_outline.h"
 
@@ -75,7 +76,13 @@ void convert(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_CLOSE:
                     if (closeEnabled(w)) postInput(w, WM_CLOSE, 0, 0, 0);
                     break;
-                case SDL_WINDOWEVENT_EXPOSED: w->invalid = true; break;
+                // The display lost the window's picture (first mapped, or
+                // uncovered): the program repaints what it keeps in its own
+                // buffers, and the layer shows its image again.
+                case SDL_WINDOWEVENT_EXPOSED:
+                    w->invalid = true;
+                    w->dirty = true;
+                    break;
                 case SDL_WINDOWEVENT_MOVED: {
                     const int f = GetSystemMetrics(SM_CXFRAME), c = GetSystemMetrics(SM_CYCAPTION);
                     w->x = e.window.data1 - f;
@@ -167,6 +174,8 @@ bool displayStart() {
         return false;
     }
     started = true;
+    // A program that waits on the console shows its windows as they are.
+    platform::set_keyboard_wait_hook([] { presentWindows(true); });
     return true;
 }
 

@@ -38,31 +38,6 @@ int round_plot(double v) {
     return static_cast<int>(limited + 0.5);
 }
 
-// The current line style and dash pattern, kept while the curve cycle sets
-// its own.
-struct LineStyleCopy {
-    int lineStyle, dashCount, dashColourCount;
-    int dashLength[10];
-    ColourValue dashColour[10];
-
-    void save(const LibraryState& s) {
-        lineStyle = s.lineStyle;
-        dashCount = s.dashCount;
-        dashColourCount = s.dashColourCount;
-        std::memcpy(dashLength, s.dashLength, sizeof dashLength);
-        std::memcpy(dashColour, s.dashColour, sizeof dashColour);
-    }
-    void restore(LibraryState& s) const {
-        qqflush(s);
-        s.lineStyle = lineStyle;
-        s.dashCount = dashCount;
-        s.dashColourCount = dashColourCount;
-        std::memcpy(s.dashLength, dashLength, sizeof dashLength);
-        std::memcpy(s.dashColour, dashColour, sizeof dashColour);
-        qqdshrst(s);
-    }
-};
-
 // The shading pattern in force, kept while filled bars select the solid one.
 struct PatternCopy {
     int fillPattern, hatchAngle, crossHatch, patternType, patternDensity, hatchMode, hatchStep;
@@ -89,21 +64,6 @@ struct PatternCopy {
         s.hatchSpacing = hatchSpacing;
     }
 };
-
-// Entry 1..30 of the cycle tables for the current position.
-int cycle_slot(const LibraryState& s) {
-    const int i = s.cycleIndex;
-    return i >= 1 && i <= 30 ? i : 1;
-}
-
-// Line style n through the public line-style routine; the routine name of
-// the warnings stays the caller's.
-void set_line_style(LibraryState& s, int n) {
-    char name[sizeof s.routineName];
-    std::memcpy(name, s.routineName, sizeof name);
-    lintyp(n);
-    std::memcpy(s.routineName, name, sizeof name);
-}
 
 // The plot point of user point (x, y).
 struct PlotPoint {
@@ -475,9 +435,9 @@ void curve(const double* x, const double* y, int n) {
     savedStyle.save(s);
     s.yFlipOff = 1;
 
-    const int slot = cycle_slot(s);
+    const int slot = curveCycleSlot(s);
     if (a.cycleMode == 1 || a.cycleMode == 3) qqsetclr(s, s.curveColours[slot]);
-    if (a.cycleMode == 2 || a.cycleMode == 3) set_line_style(s, a.styleCycle[slot]);
+    if (a.cycleMode == 2 || a.cycleMode == 3) curveLineStyle(s, a.styleCycle[slot]);
     if (s.legendPending == 1) {
         qqlegrec(s, a.curveCount);
         s.legendPending = 0;
@@ -570,6 +530,36 @@ void splmod(int degree, int points) {
     if (badDegree != 0 || badPoints != 0) return;
     s.axis.splineDegree = degree;
     s.axis.splinePoints = points;
+}
+
+void LineStyleCopy::save(const LibraryState& s) {
+    lineStyle = s.lineStyle;
+    dashCount = s.dashCount;
+    dashColourCount = s.dashColourCount;
+    std::memcpy(dashLength, s.dashLength, sizeof dashLength);
+    std::memcpy(dashColour, s.dashColour, sizeof dashColour);
+}
+
+void LineStyleCopy::restore(LibraryState& s) const {
+    qqflush(s);
+    s.lineStyle = lineStyle;
+    s.dashCount = dashCount;
+    s.dashColourCount = dashColourCount;
+    std::memcpy(s.dashLength, dashLength, sizeof dashLength);
+    std::memcpy(s.dashColour, dashColour, sizeof dashColour);
+    qqdshrst(s);
+}
+
+int curveCycleSlot(const LibraryState& s) {
+    const int i = s.cycleIndex;
+    return i >= 1 && i <= 30 ? i : 1;
+}
+
+void curveLineStyle(LibraryState& s, int n) {
+    char name[sizeof s.routineName];
+    std::memcpy(name, s.routineName, sizeof name);
+    lintyp(n);
+    std::memcpy(s.routineName, name, sizeof name);
 }
 
 }  // namespace plotlib

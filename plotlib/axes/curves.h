@@ -36,4 +36,20 @@ void qqsubseg(LibraryState& state, double x0, double y0, double x1, double y1);
 void curveMoveTo(LibraryState& state, double px, double py);
 void curveDrawTo(LibraryState& state, double px, double py);
 
+// The current line style and dash pattern, kept while the attribute cycle
+// sets its own (curves and map curves).
+struct LineStyleCopy {
+    int lineStyle, dashCount, dashColourCount;
+    int dashLength[10];
+    ColourValue dashColour[10];
+
+    void save(const LibraryState& s);
+    void restore(LibraryState& s) const;
+};
+// The attribute cycle's slot of the next curve (1..30).
+int curveCycleSlot(const LibraryState& state);
+// Line style n through the public line-style routine; the routine named in
+// warnings stays the caller's.
+void curveLineStyle(LibraryState& state, int n);
+
 }  // namespace plotlib

@@ -36,13 +36,6 @@ void azimuthal_point(LibraryState& s, double a, double c, double& px, double& py
     py = s.axis.plotOriginY - std::sin(a) * r;
 }
 
-void set_line_style(LibraryState& s, int n) {
-    char name[sizeof s.routineName];
-    std::memcpy(name, s.routineName, sizeof name);
-    lintyp(n);
-    std::memcpy(s.routineName, name, sizeof name);
-}
-
 }  // namespace
 
 void qqmapmov(LibraryState& state, double lon, double lat) {
@@ -159,21 +152,13 @@ void curvmp(const double* x, const double* y, int n) {
     }
     if (qqcrvlog(s, x, y, n) != 0) return;
 
-    const int savedStyleNumber = s.lineStyle;
     const int savedCheck = s.checkMode;
     const ColourValue savedColour = s.currentColour;
-    int savedDashCount = 0, savedDashColourCount = 0;
-    int savedDash[10];
-    ColourValue savedDashColour[10];
-    const int slot = s.cycleIndex >= 1 && s.cycleIndex <= 30 ? s.cycleIndex : 1;
+    LineStyleCopy savedStyle;
+    savedStyle.save(s);
+    const int slot = curveCycleSlot(s);
     if (a.cycleMode == 1 || a.cycleMode == 3) qqsetclr(s, s.curveColours[slot]);
-    if (a.cycleMode == 2 || a.cycleMode == 3) {
-        savedDashCount = s.dashCount;
-        savedDashColourCount = s.dashColourCount;
-        std::memcpy(savedDash, s.dashLength, sizeof savedDash);
-        std::memcpy(savedDashColour, s.dashColour, sizeof savedDashColour);
-        set_line_style(s, a.styleCycle[slot]);
-    }
+    if (a.cycleMode == 2 || a.cycleMode == 3) curveLineStyle(s, a.styleCycle[slot]);
     if (s.legendPending == 1) {
         qqlegrec(s, a.curveCount);
         s.legendPending = 0;
@@ -211,15 +196,7 @@ void curvmp(const double* x, const double* y, int n) {
     }
 
     if (s.currentColour != savedColour) qqsetclr(s, savedColour);
-    if (a.cycleMode == 2 || a.cycleMode == 3) {
-        qqflush(s);
-        s.lineStyle = savedStyleNumber;
-        s.dashCount = savedDashCount;
-        s.dashColourCount = savedDashColourCount;
-        std::memcpy(s.dashLength, savedDash, sizeof savedDash);
-        std::memcpy(s.dashColour, savedDashColour, sizeof savedDashColour);
-        qqdshrst(s);
-    }
+    if (a.cycleMode == 2 || a.cycleMode == 3) savedStyle.restore(s);
     s.checkMode = savedCheck;
 
     if (s.cycleCounter == a.curvesPerCycle) {

@@ -50,6 +50,9 @@ ImageReadBuffer* newImageBuffer(LibraryState& state, int width, int height, bool
 // 10 five-sample TIFF, 11 bitmap file, 12 PDF, 13 placeable WMF. width and
 // height: the picture's size for picture kinds, else 0.
 int qqfiltyp(LibraryState& state, const char* fileName, int& width, int& height);
+// The picture's height in rows: qqfiltyp gives a BMP stored top-down a
+// negative height.
+inline int pictureRows(int kind, int height) { return kind == 3 && height < 0 && height != -2147483647 - 1 ? -height : height; }
 
 // Stores count pixels (and alpha when both are there) at (column, row) of the
 // buffer; nothing outside it, the run cut at the right edge.

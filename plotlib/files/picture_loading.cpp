@@ -30,22 +30,6 @@ bool imageDevice(const LibraryState& state) {
     return state.deviceCode <= 100 || onPostScriptOrPdf(state) || (state.deviceCode >= 601 && state.deviceCode <= 700);
 }
 
-// The warning of a failed read, in the name of the routine that read.
-void readWarning(LibraryState& state, const char* routine, int status, bool clipping) {
-    qqscpy(state.routineName, routine, static_cast<int>(sizeof state.routineName) - 1);
-    if (status == kReadOpenFailed) {
-        qqwarn(state, 36);
-    } else if (status == kReadNoMemory) {
-        qqwarn(state, 53);
-    } else if (status == kReadUnsupported) {
-        qqwarnt(state, 123, "Not supported TIFF feature");
-    } else if (status == kReadSyntax && clipping) {
-        qqwarnt(state, 123, "clipping window is outside of image");
-    } else if (status < 0) {
-        qqwarnt(state, 123, "Syntax error in image file");
-    }
-}
-
 }  // namespace
 
 void qqrdpic(LibraryState& state, int kind, const char* fileName, int target, int clipWidth, int clipHeight, int x,
@@ -115,7 +99,7 @@ int qqincfil(LibraryState& state, const char* fileName, int kind, int x, int y, 
         }
         qqimgfre(state, nullptr, 0, 0, -1);
     }
-    if (status != kReadOk) readWarning(state, "incfil", status, true);
+    if (status != kReadOk) pictureReadWarning(state, "incfil", status, true);
     imgfin();
     state.pixelFormat = savedFormat;
     state.includePlacement = savedPlacement;
@@ -135,6 +119,7 @@ int ldimg(const char* fileName, short* array, int nmax, int mode) {
     }
     int width = 0, height = 0;
     const int kind = qqfiltyp(state, fileName, width, height);
+    height = pictureRows(kind, height);
     qqscpy(state.routineName, "ldimg", static_cast<int>(sizeof state.routineName) - 1);
     if (kind == -1) {
         qqwarn(state, 36);
@@ -198,7 +183,7 @@ int ldimg(const char* fileName, short* array, int nmax, int mode) {
         qqimgfre(state, nullptr, 0, 0, -1);
     }
     if (status != kReadOk) {
-        readWarning(state, "ldimg", status, false);
+        pictureReadWarning(state, "ldimg", status, false);
         return 0;
     }
     return static_cast<int>(needed);
@@ -210,6 +195,7 @@ void incfil(const char* fileName) {
     LibraryState& state = *found;
     int width = 0, height = 0;
     const int kind = qqfiltyp(state, fileName, width, height);
+    height = pictureRows(kind, height);
     qqscpy(state.routineName, "incfil", static_cast<int>(sizeof state.routineName) - 1);
     if (kind == -1) {
         qqwarn(state, 36);
@@ -309,6 +295,21 @@ void wtiff(const char* fileName) {
     imgfin();
     state.pixelFormat = savedFormat;
     std::fclose(f);
+}
+
+void pictureReadWarning(LibraryState& state, const char* routine, int status, bool clipping) {
+    qqscpy(state.routineName, routine, static_cast<int>(sizeof state.routineName) - 1);
+    if (status == kReadOpenFailed) {
+        qqwarn(state, 36);
+    } else if (status == kReadNoMemory) {
+        qqwarn(state, 53);
+    } else if (status == kReadUnsupported) {
+        qqwarnt(state, 123, "Not supported TIFF feature");
+    } else if (status == kReadSyntax && clipping) {
+        qqwarnt(state, 123, "clipping window is outside of image");
+    } else if (status < 0) {
+        qqwarnt(state, 123, "Syntax error in image file");
+    }
 }
 
 }  // namespace plotlib

@@ -17,4 +17,9 @@ void qqrdpic(LibraryState& state, int kind, const char* fileName, int target, in
 int qqincfil(LibraryState& state, const char* fileName, int kind, int x, int y, int width, int height,
              int pictureWidth, int pictureHeight);
 
+// The warning of a failed picture read under the routine's name: 36 (open),
+// 53 (memory), 123 with the reader's kind of fault (a clipping window outside
+// the picture only where the routine clips, as incfil does).
+void pictureReadWarning(LibraryState& state, const char* routine, int status, bool clipping);
+
 }  // namespace plotlib

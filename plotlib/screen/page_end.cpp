@@ -286,6 +286,10 @@ void qqwendpg(LibraryState& state, int value) {
 
     dropVanishedWindows(ds);
     showSlots(ds);
+    // The finished page goes to the display now: a program that does not
+    // wait here (NOHOLD, a delay of 0) may next sit in a console read, where
+    // nothing would show the drawing of the last moments.
+    presentWindows(true);
     dumpWindows(table, ++pagesEnded);
 
     if (table.current != table.requested) qqwsel(state, table.requested + 1);

@@ -100,6 +100,8 @@ bool RunningProgram::wait_for_output(const std::string& text) {
     return true;
 }
 
+void RunningProgram::send(const std::string& input) { write_all(in_fd_, input); }
+
 ProcessResult RunningProgram::finish(const std::string& input) {
     write_all(in_fd_, input);
     close(in_fd_);

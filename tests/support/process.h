@@ -24,6 +24,8 @@ public:
     ~RunningProgram();
     // Reads standard output until it contains the text (or the program ends).
     bool wait_for_output(const std::string& text);
+    // Writes to standard input and keeps it open.
+    void send(const std::string& input);
     ProcessResult finish(const std::string& input);
 
 private:

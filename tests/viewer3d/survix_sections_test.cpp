@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plotlib/core/entries.h"
+#include "plotlib/core/entry_seam.h"
 #include "tests/support/display_tools.h"
 #include "tests/support/temp_drive.h"
 #include "tests/viewer3d/survix_plots_fixture.h"
@@ -244,10 +245,25 @@ SeclinRun seclin(const std::string& input, int vidcon = 0) {
     return {console.output()};
 }
 
+// The window-mode calls of a run, as the entries saw them.
+void record_window_modes(void* context, const plotlib::EntryCall& call) {
+    const std::string name = call.name;
+    if ((name == "WINMOD" || name == "WINOPT") && call.textCount > 0)
+        static_cast<std::vector<std::string>*>(context)->push_back(
+            name + " " + std::string(platform::rtrim(call.texts[0])));
+}
+
 TEST(SurvixSeclin, OneLineOverXWritesPictureAndDataFile) {
     testsupport::TempDrive drive;
     grid(40, 1);
+    std::vector<std::string> modes;
+    plotlib::qqentrec(record_window_modes, &modes);
     const SeclinRun run = seclin("\n");
+    plotlib::qqentrec(nullptr, nullptr);
+    // The window closes by itself: its end waits a delay, not for a key.
+    ASSERT_FALSE(modes.empty());
+    EXPECT_EQ(modes.back(), "WINMOD DELAY");
+    EXPECT_NE(std::find(modes.begin(), modes.end(), "WINOPT DELAY"), modes.end());
     const std::string picture = PLOT + "Survix-2026.12.12-22.07-09.PNG";
     const std::string data = PLOT + "DATA3D-2026.12.12-22.07-09.DAT";
     const std::string expected_tail = " " + picture + "\n \n Output files (Please wait):\n " + data + "\n \n";

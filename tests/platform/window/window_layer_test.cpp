@@ -302,6 +302,25 @@ TEST_F(WindowLayer, FillRectPixelsClipAndSaveRestore) {
     DeleteObject(green);
 }
 
+// A pen changed and deleted between SaveDC and RestoreDC (as the plot
+// library does when it changes colour inside a clipping bracket): RestoreDC
+// selects it again, so it must still be there; it goes when nothing names it.
+TEST_F(WindowLayer, PenDeletedWhileASavedStateNamesItLivesUntilRestored) {
+    Canvas c(20, 10);
+    HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HPEN blue = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+    HGDIOBJ original = SelectObject(c.dc, red);
+    const int saved = SaveDC(c.dc);
+    SelectObject(c.dc, blue);
+    EXPECT_TRUE(DeleteObject(red));
+    RestoreDC(c.dc, saved);
+    POINT line[2] = {{0, 2}, {10, 2}};
+    Polyline(c.dc, line, 2);
+    EXPECT_EQ(c.rgb(3, 2), (std::vector<uint8_t>{255, 0, 0}));  // the restored pen draws
+    SelectObject(c.dc, original);                                // and goes now
+    EXPECT_TRUE(DeleteObject(blue));
+}
+
 TEST_F(WindowLayer, PolylineLeavesEndPixelAndMatchesRaster) {
     const int W = 60, H = 40;
     struct Case {

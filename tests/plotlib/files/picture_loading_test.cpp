@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,33 @@ protected:
         fresh_state();
     }
 };
+
+// A BMP stored top-down (negative height in its header): 2 x 2 pixels, the
+// first row red and green, the second blue and white.
+TEST_F(PictureLoading, TopDownBmpLoadsRowsInOrder) {
+    auto le = [](std::string& s, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    std::string b = "BM";
+    le(b, 54 + 16, 4);
+    le(b, 0, 4);
+    le(b, 54, 4);
+    le(b, 40, 4);
+    le(b, 2, 4);
+    le(b, static_cast<uint32_t>(-2), 4);
+    le(b, 1, 2);
+    le(b, 24, 2);
+    for (int i = 0; i < 6; ++i) le(b, 0, 4);
+    const unsigned char rows[16] = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0};  // blue-green-red
+    b.append(reinterpret_cast<const char*>(rows), sizeof rows);
+    {
+        std::ofstream out("top.bmp", std::ios::binary);
+        out << b;
+    }
+    std::vector<short> red(4, -1);
+    ASSERT_EQ(plotlib::ldimg("top.bmp", red.data(), 4, 1), 4);
+    EXPECT_EQ(red, (std::vector<short>{255, 0, 0, 255}));
+}
 
 TEST_F(PictureLoading, ArraySizesAndPlanes) {
     writePng("p.png", 10, 4);
