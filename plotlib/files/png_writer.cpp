@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -120,45 +121,34 @@ void qqwrpng(LibraryState& state, std::FILE* file, uint8_t* memory, long long ca
         }
     };
 
-    // The filtered data: a 0 (no filter) before each row.
-    const long long n = h * (1 + rowBytes);
+    // The filtered data: a 0 (no filter) before each row; n bytes in all.
+    const long long stride = 1 + rowBytes;
+    const long long n = h * stride;
     if (w <= 0 || h <= 0 || n > static_cast<long long>(UINT_MAX) / 2) return finish(kExportNoMemory);
-    Bytes filtered = allocate(n);
-    if (filtered == nullptr) return finish(kExportNoMemory);
+    // The rows go to the compressor a block at a time, read straight behind
+    // their filter bytes: a buffer of the whole picture would cost a page
+    // fault every few kilobytes for nothing.
+    const long long blockRows = std::max<long long>(1, std::min<long long>(h, 65536 / stride));
+    Bytes block = allocate(blockRows * stride);
+    if (block == nullptr) return finish(kExportNoMemory);
 
-    // Rows go straight behind their filter bytes; only a quantised picture
-    // needs a buffer of its own.
-    auto readRows = [&](int mode) {
-        for (long long r = 0; r < h; ++r) {
-            filtered[r * (1 + rowBytes)] = 0;
-            qqimgrow(state, picture.deviceCode, filtered.get() + r * (1 + rowBytes) + 1, picture.x,
-                     picture.y + static_cast<int>(r), picture.width, 1, mode);
-        }
-    };
-    if (trueColour) {
-        readRows(1);
-    } else {
-        uint8_t plte[768];
-        if (picture.colourDepth <= 8) {
+    uint8_t plte[768];
+    PalettePixels pixels;
+    const bool quantised = !trueColour && picture.colourDepth > 8;
+    if (!trueColour) {
+        if (!quantised) {
             for (int i = 0; i < 256; ++i) {
                 const auto entry = static_cast<uint32_t>(picture.colourTable[i]);
                 plte[3 * i] = static_cast<uint8_t>(entry >> 16);
                 plte[3 * i + 1] = static_cast<uint8_t>(entry >> 8);
                 plte[3 * i + 2] = static_cast<uint8_t>(entry);
             }
-            readRows(0);
         } else {
-            PalettePixels pixels;
             if (!readPalettePixels(state, picture, pixels)) return finish(kExportNoMemory);
             for (int i = 0; i < 256; ++i) {
                 plte[3 * i] = pixels.red[i];
                 plte[3 * i + 1] = pixels.green[i];
                 plte[3 * i + 2] = pixels.blue[i];
-            }
-            for (long long r = 0; r < h; ++r) {
-                filtered[r * (1 + rowBytes)] = 0;
-                std::memcpy(filtered.get() + r * (1 + rowBytes) + 1, pixels.indices + r * rowBytes,
-                            static_cast<std::size_t>(rowBytes));
             }
         }
         putChunk(out, "PLTE", plte, 768, picture.swapBytes);
@@ -180,16 +170,33 @@ void qqwrpng(LibraryState& state, std::FILE* file, uint8_t* memory, long long ca
     std::memcpy(idat.get(), "IDAT", 4);
     z_stream z{};
     if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) return finish(kExportDeflateInit);
-    z.next_in = filtered.get();
-    z.avail_in = static_cast<uInt>(n);
     z.next_out = idat.get() + 4;
     z.avail_out = static_cast<uInt>(room);
-    const int rc = deflate(&z, Z_FINISH);
+    int rc = Z_OK;
+    for (long long first = 0; first < h; first += blockRows) {
+        const long long rows = std::min(blockRows, h - first);
+        for (long long k = 0; k < rows; ++k) {
+            uint8_t* row = block.get() + k * stride;
+            const long long r = first + k;
+            row[0] = 0;
+            if (quantised) {
+                std::memcpy(row + 1, pixels.indices + r * rowBytes, static_cast<std::size_t>(rowBytes));
+            } else {
+                qqimgrow(state, picture.deviceCode, row + 1, picture.x, picture.y + static_cast<int>(r),
+                         picture.width, 1, trueColour ? 1 : 0);
+            }
+        }
+        z.next_in = block.get();
+        z.avail_in = static_cast<uInt>(rows * stride);
+        const bool last = first + rows >= h;
+        rc = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+        if (last ? rc != Z_STREAM_END : (rc != Z_OK || z.avail_in != 0)) break;
+    }
     const long long compressed = static_cast<long long>(z.total_out);
     const int endRc = deflateEnd(&z);
     if (rc != Z_STREAM_END) return finish(kExportDeflate);
     if (endRc != Z_OK) return finish(kExportDeflateEnd);
-    filtered.reset();
+    block.reset();
 
     putWord(out, static_cast<uint32_t>(compressed), picture.swapBytes);
     out.put(idat.get(), compressed + 4);
