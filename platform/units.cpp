@@ -406,10 +406,11 @@ void set_keyboard_wait_hook(void (*hook)()) { keyboardWaitHook = hook; }
 int read_record(int unit, std::string& line) {
     line.clear();
     if (unit == KEYBOARD_UNIT) {
-        // A question on the screen must be visible before its answer is read,
-        // and so must the windows' pictures.
-        screen().flush();
+        // The windows' pictures and the question on the screen must be
+        // visible before the answer is read: the pictures first, so that
+        // whoever sees the question sees the windows as they are.
         if (keyboardWaitHook != nullptr) keyboardWaitHook();
+        screen().flush();
         std::istream& in = keyboard();
         // Once the input has ended (or broken) every further read reports the
         // end at once: a program waiting for ENTER must not hang or spin.

@@ -7,7 +7,6 @@
 
 #include "plotlib/core/entries.h"
 #include "viewer2d/curvix_state.h"
-#include "viewer2d/curvix_texts.h"
 #include "viewer2d/number_texts.h"
 
 namespace curvix {
@@ -37,11 +36,11 @@ std::string title(std::string_view head, std::int32_t exponent) {
     return t.str();
 }
 
-void colour(std::string_view name) { COLOR(descriptor(name)); }
+void colour(std::string_view name) { COLOR(textDescriptor(name)); }
 
 void text_at(std::string_view text, std::int32_t x, std::int32_t y) {
     const std::string t = drawn_text(text);
-    MESSAG(descriptor(t), x, y);
+    MESSAG(textDescriptor(t), x, y);
 }
 
 std::string without_leading_blanks(const platform::FText<6>& text) {
@@ -81,7 +80,7 @@ void vertical_axis() {
     const Ticks t = ticks(g.YLO, g.YHI);
     colour("BLACK");
     LINE(g.XZERO, g.YBOT, g.XZERO, g.YTOP);
-    TXTJUS(descriptor("RIGHT"));
+    TXTJUS(textDescriptor("RIGHT"));
     for (int j = 1; j <= t.count; ++j) {
         const std::int32_t y = g.YORG + nint_plot(t.values(j) * g.SCALY);
         colour("BLACK");
@@ -91,7 +90,7 @@ void vertical_axis() {
         colour(mode_y ? "BLACK" : "BLUE");
         text_at(platform::rtrim(t.texts(j).view()), g.XZERO - 12 * g.DU + 180, y - 2 * g.DU + d);
     }
-    TXTJUS(descriptor("LEFT"));
+    TXTJUS(textDescriptor("LEFT"));
     if (mode_y) {
         colour("RED");
         text_at(title("u in V /1E", t.exponent), g.XZERO - 22 * g.DU, g.YZERO + 7 * g.DU);

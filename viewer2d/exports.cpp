@@ -9,7 +9,6 @@
 #include "platform/units.h"
 #include "plotlib/core/entries.h"
 #include "viewer2d/curvix_state.h"
-#include "viewer2d/curvix_texts.h"
 
 namespace curvix {
 
@@ -59,7 +58,7 @@ void write_exports() {
     write_msg(24);
     write_line(" " + png);
     SENDBF();
-    RPNG(descriptor(png));
+    RPNG(textDescriptor(png));
 
     // The data file, started empty.
     const std::string data = data_name();

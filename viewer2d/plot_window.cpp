@@ -9,7 +9,7 @@
 
 #include "plotlib/core/entries.h"
 #include "viewer2d/curvix_state.h"
-#include "viewer2d/curvix_texts.h"
+#include "viewer2d/viewer_window.h"
 
 namespace curvix {
 
@@ -22,21 +22,14 @@ constexpr std::string_view FILE_COLOURS[MAXFIL] = {"BLUE   ", "ORANGE ", "RED   
                                                    "MAGENTA", "CYAN   ", "YELLOW ", "BLACK  "};
 
 void open_window() {
-    METAFL(descriptor("XWIN"));
-    SETPAG(descriptor("DA4L"));
-    std::int32_t nw = 0, nh = 0;
-    GETSCR(nw, nh);
-    const std::int32_t width = static_cast<std::int32_t>(nw / 1.6);
-    const std::int32_t height = static_cast<std::int32_t>(nw / (1.6 * std::sqrt(2.0)));
-    WINDOW(nw - width - 5, 24, width, height);
-    FILMOD(descriptor("DELETE"));
-    GRVINI();
+    METAFL(textDescriptor("XWIN"));
+    viewer::open_page_window();
     note_library_open(true);
-    WINKEY(descriptor("RETURN"));
-    WINMOD(descriptor("NOHOLD"));
-    ERRMOD(descriptor("PROTOCOL"), descriptor("OFF"));
+    WINKEY(textDescriptor("RETURN"));
+    WINMOD(textDescriptor("NOHOLD"));
+    ERRMOD(textDescriptor("PROTOCOL"), textDescriptor("OFF"));
     PAGFLL(255);
-    WINFNT(descriptor("Arial"));
+    WINFNT(textDescriptor("Arial"));
     SHDCHA();
     HEIGHT(36);
 }
@@ -174,7 +167,7 @@ void draw_curve(int position, std::string_view colour) {
         else if (av < g.YLO) at_level(g.YLO, at, av);
         if (bv > g.YHI) at_level(g.YHI, bt, bv);
         else if (bv < g.YLO) at_level(g.YLO, bt, bv);
-        COLOR(descriptor(colour));
+        COLOR(textDescriptor(colour));
         LINE(g.XORG + nint_plot(at * g.SCALX), g.YORG + nint_plot(av * g.SCALY), g.XORG + nint_plot(bt * g.SCALX),
              g.YORG + nint_plot(bv * g.SCALY));
     }
@@ -198,7 +191,7 @@ void plot_curves() {
 
     if (s.MODE == 'y') {
         draw_curve(s.IU, FILE_COLOURS[0]);
-        COLOR(descriptor(FILE_COLOURS[0]));
+        COLOR(textDescriptor(FILE_COLOURS[0]));
         return;
     }
     // 6. and 7. The curves from the last list position to the first; each
@@ -208,9 +201,9 @@ void plot_curves() {
     for (int i = s.NFILES; i >= 1; --i) {
         const std::string_view colour = FILE_COLOURS[s.FILENO(i) - 1];
         draw_curve(i, colour);
-        COLOR(descriptor(colour));
+        COLOR(textDescriptor(colour));
         if (g.LEGPOS(i) > 0) {
-            MESSAG(descriptor(std::string_view(legend).substr(0, static_cast<std::size_t>(g.LEGPOS(i)))), g.DU,
+            MESSAG(textDescriptor(std::string_view(legend).substr(0, static_cast<std::size_t>(g.LEGPOS(i)))), g.DU,
                    g.PAGEH - 18 * g.DU + 30);
         }
     }

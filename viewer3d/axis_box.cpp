@@ -181,7 +181,7 @@ void AXBOX3(std::int32_t IOCT, std::int32_t H) {
         }
 
         // 6. Title at the middle of the ticks (of the edge when it has none).
-        WINFNT(text_arg("Arial"));
+        WINFNT(textDescriptor("Arial"));
         SHDCHA();
         platform::FText<6> exponent;
         viewer::ITOTXT(IEXP, exponent);

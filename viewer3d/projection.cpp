@@ -37,7 +37,7 @@ void plot_colour(std::string_view keyword) {
         plot_recorder->calls.push_back({'C', std::string(platform::rtrim(keyword))});
         if (!plot_recorder->pass_to_library) return;
     }
-    COLOR(text_arg(keyword));
+    COLOR(textDescriptor(keyword));
 }
 
 void plot_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
@@ -53,7 +53,7 @@ void plot_text(std::string_view text, std::int32_t x, std::int32_t y) {
         plot_recorder->calls.push_back({'M', std::string(platform::rtrim(text)), x, y});
         if (!plot_recorder->pass_to_library) return;
     }
-    MESSAG(text_arg(text), x, y);
+    MESSAG(textDescriptor(text), x, y);
 }
 
 // ---- projection ---------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "plotlib/core/entries.h"
 #include "viewer2d/number_texts.h"
+#include "viewer2d/viewer_window.h"
 #include "viewer3d/survix_plots.h"
 
 namespace survix {
@@ -82,27 +83,20 @@ Layout layout(char direction) {
 void open_window(bool frame, const std::string& png_file) {
     const bool fonts = !(frame && EARLY);
     if (frame && EARLY) {
-        METAFL(text_arg("PNG"));
-        SETFIL(text_arg(png_file));
+        METAFL(textDescriptor("PNG"));
+        SETFIL(textDescriptor(png_file));
     } else {
-        METAFL(text_arg("XWIN"));
+        METAFL(textDescriptor("XWIN"));
     }
-    SETPAG(text_arg("DA4L"));
-    std::int32_t NW = 1600, NH = 900;
-    GETSCR(NW, NH);
-    const std::int32_t WW = static_cast<std::int32_t>(NW / 1.6);
-    const std::int32_t WH = static_cast<std::int32_t>(NW / (1.6 * std::sqrt(2.0)));
-    WINDOW(NW - WW - 5, 24, WW, WH);
-    FILMOD(text_arg("DELETE"));
-    GRVINI();
+    viewer::open_page_window();
     note_library_open(true);
     if (!frame) {
-        WINKEY(text_arg("RETURN"));
-        WINMOD(text_arg("NOERASE"));
+        WINKEY(textDescriptor("RETURN"));
+        WINMOD(textDescriptor("NOERASE"));
     }
-    ERRMOD(text_arg("PROTOCOL"), text_arg("OFF"));
+    ERRMOD(textDescriptor("PROTOCOL"), textDescriptor("OFF"));
     PAGFLL(255);
-    if (fonts) WINFNT(text_arg("Arial"));
+    if (fonts) WINFNT(textDescriptor("Arial"));
     SHDCHA();
     HEIGHT(36);
 }
@@ -156,13 +150,13 @@ void axes(const Layout& g, char direction) {
     AXSCL3(a, b, TICKV, TLAB, N, IEXP, STEP, s.LOGZ ? 1 : 0);
     plot_colour("BLACK");
     plot_line(g.p0, g.bottom, g.p0, g.top);
-    TXTJUS(text_arg("RIGHT"));
+    TXTJUS(textDescriptor("RIGHT"));
     for (int j = 1; j <= N; ++j) {
         const std::int32_t yp = g.pz(TICKV(j));
         plot_line(g.p0 - D, yp, g.p0 + D, yp);
         plot_text(TLAB(j).view(), g.p0 - 2 * D, yp - 2 * D + 20);
     }
-    TXTJUS(text_arg("LEFT"));
+    TXTJUS(textDescriptor("LEFT"));
     plot_text(s.LOGZ ? std::string("log(z)") : "z/1E" + itotxt(IEXP), g.p0 - 23 * D, 2 * D);
     plot_text("z/" + s.ZUNIT.str(), g.p0 - 23 * D, 5 * D);
 }
@@ -202,7 +196,7 @@ void section_plot(const SectionChoice& choice, const double* Z1A, Text7& COL1) {
     // Parameters of the lines.
     SIMPLX();
     HEIGHT(18);
-    WINFNT(text_arg("Courier New"));
+    WINFNT(textDescriptor("Courier New"));
     if (choice.parameters == 'y') {
         const bool over_x = choice.direction == 'x';
         plot_colour("BLACK");
@@ -229,7 +223,7 @@ void section_frame(const SectionChoice& choice, int frame, const double* Z1A, co
     axes(g, 'x');
 
     SIMPLX();
-    if (!EARLY) WINFNT(text_arg("Arial"));
+    if (!EARLY) WINFNT(textDescriptor("Arial"));
     HEIGHT(36);
     std::string unit;
     if (VIDCON != 0) unit = EARLY ? "P&N(cm**-3)" : "p&n(cm**-3)";
@@ -241,7 +235,7 @@ void section_frame(const SectionChoice& choice, int frame, const double* Z1A, co
 
     SIMPLX();
     HEIGHT(18);
-    if (!EARLY) WINFNT(text_arg("Courier New"));
+    if (!EARLY) WINFNT(textDescriptor("Courier New"));
     plot_colour("BLACK");
     plot_text(MSGT(151), PAGE_W - 21 * D, 2 * D);
     plot_text(rtotxt(s.T(j)), PAGE_W - 20 * D, 4 * D);

@@ -7,6 +7,7 @@
 
 #include "plotlib/core/entries.h"
 #include "viewer2d/number_texts.h"
+#include "viewer2d/viewer_window.h"
 #include "viewer3d/survix_plots.h"
 
 namespace survix {
@@ -149,21 +150,14 @@ void PLTSRF(double* Z, double& ALPHA, double& BETA, double& PER, std::int32_t& H
     // 2.-3. Page and window.
     PAGEW = PAGE_W;
     PAGEH = PAGE_H;
-    METAFL(text_arg("XWIN"));
-    SETPAG(text_arg("DA4L"));
-    std::int32_t NW = 0, NH = 0;
-    GETSCR(NW, NH);
-    const std::int32_t WW = static_cast<std::int32_t>(NW / 1.6);
-    const std::int32_t WH = static_cast<std::int32_t>(NW / (1.6 * std::sqrt(2.0)));
-    WINDOW(NW - WW - 5, 24, WW, WH);
-    FILMOD(text_arg("DELETE"));
-    GRVINI();
+    METAFL(textDescriptor("XWIN"));
+    viewer::open_page_window();
     note_library_open(true);
-    WINKEY(text_arg("RETURN"));
-    WINMOD(text_arg("NOERASE"));
-    ERRMOD(text_arg("PROTOCOL"), text_arg("OFF"));
+    WINKEY(textDescriptor("RETURN"));
+    WINMOD(textDescriptor("NOERASE"));
+    ERRMOD(textDescriptor("PROTOCOL"), textDescriptor("OFF"));
     PAGFLL(255);
-    WINFNT(text_arg("Arial"));
+    WINFNT(textDescriptor("Arial"));
     SHDCHA();
     HEIGHT(36);
 
@@ -216,7 +210,7 @@ void PLTSRF(double* Z, double& ALPHA, double& BETA, double& PER, std::int32_t& H
     write_line(" " + name);
     write_blank();
     SENDBF();
-    RPNG(text_arg(name));
+    RPNG(textDescriptor(name));
     note_library_open(false);
     GRVFIN();
 }

@@ -66,8 +66,8 @@ void write_data_file(const SectionChoice& choice, const Text24& PLTDIR, const do
 }
 
 void end_window_after(std::int32_t seconds) {
-    WINOPT(seconds, text_arg("DELAY"));
-    WINMOD(text_arg("DELAY"));
+    WINOPT(seconds, textDescriptor("DELAY"));
+    WINMOD(textDescriptor("DELAY"));
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ void section_exports(const SectionChoice& choice, const Text24& PLTDIR, const do
             const std::string name = picture_name(PLTDIR);
             write_line(" " + name);
             SENDBF();
-            RPNG(text_arg(name));
+            RPNG(textDescriptor(name));
             if (single_data) write_data_file(choice, PLTDIR, Z1A);
             write_blank();
         }
@@ -103,7 +103,7 @@ void section_exports(const SectionChoice& choice, const Text24& PLTDIR, const do
         const std::string name = picture_name(PLTDIR);
         write_line(" " + name);
         SENDBF();
-        RPNG(text_arg(name));
+        RPNG(textDescriptor(name));
         if (!combined) {
             write_blank();
             write_msg(24);
@@ -129,7 +129,7 @@ void section_exports(const SectionChoice& choice, const Text24& PLTDIR, const do
         section_frame(choice, f, Z1A, Z2A, Z3A, VIDCON, VIDCUR, name);
         if (!EARLY) {
             SENDBF();
-            RPNG(text_arg(name));
+            RPNG(textDescriptor(name));
             end_window_after(0);
         }
         note_library_open(false);

@@ -125,7 +125,6 @@ struct PlotRecorder {
 inline PlotRecorder* plot_recorder = nullptr;
 
 // A text as the library's entries take it.
-inline TextDescriptor text_arg(std::string_view text) { return {text.data(), static_cast<std::int32_t>(text.size())}; }
 
 void plot_colour(std::string_view keyword);
 void plot_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);

@@ -5,11 +5,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 struct TextDescriptor {
     const char* text;
     int32_t length;
 };
+
+// The descriptor of a text that outlives the call (a literal, a string).
+inline TextDescriptor textDescriptor(std::string_view text) {
+    return {text.data(), static_cast<int32_t>(text.size())};
+}
 
 namespace plotlib {
 

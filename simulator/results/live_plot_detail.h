@@ -47,9 +47,7 @@ TextDescriptor descriptor(const platform::FText<N>& text, std::size_t length = N
     return {text.c, static_cast<int32_t>(length)};
 }
 inline TextDescriptor descriptor(const char* literal) {
-    int32_t n = 0;
-    while (literal[n] != '\0') ++n;
-    return {literal, n};
+    return textDescriptor(literal);
 }
 
 }  // namespace sim::live
