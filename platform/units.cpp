@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdlib>
@@ -49,6 +50,11 @@ struct UnitRecord {
     bool writing = false;
     std::string wbuf;
     std::int64_t wbuf_off = 0;
+
+    // Direct access: a size the file is known to have at least (it only grows
+    // through this program's direct writes), so that a record within it needs
+    // no fstat to be found or written whole; -1 until measured.
+    std::int64_t size_at_least = -1;
 };
 
 std::istream* g_keyboard = nullptr;
@@ -138,6 +144,7 @@ int begin_writing(UnitRecord& u) {
         }
     }
     u.rbuf.clear();
+    u.size_at_least = -1;
     u.writing = true;
     u.wbuf_off = u.pos;
     return iostat::OK;
@@ -452,16 +459,18 @@ int write_direct(int unit, int rec, const void* data, std::size_t bytes) {
         status != iostat::OK) {
         return status;
     }
-    if (bytes < static_cast<std::size_t>(u->recl) && u->regular) {
+    const std::int64_t record_end = offset + u->recl;
+    u->size_at_least = std::max(u->size_at_least, offset + static_cast<std::int64_t>(bytes));
+    if (bytes < static_cast<std::size_t>(u->recl) && u->regular && u->size_at_least < record_end) {
         // A short write of a new record: the record still exists whole, its
         // rest zero, so that reading it back does not fail.
         struct stat st {};
         if (::fstat(u->fd, &st) != 0) return iostat::from_errno(errno);
-        const std::int64_t record_end = offset + u->recl;
         if (static_cast<std::int64_t>(st.st_size) < record_end &&
             ::ftruncate(u->fd, static_cast<off_t>(record_end)) != 0) {
             return iostat::from_errno(errno);
         }
+        u->size_at_least = std::max(static_cast<std::int64_t>(st.st_size), record_end);
     }
     return iostat::OK;
 }
@@ -476,11 +485,12 @@ int read_direct(int unit, int rec, void* data, std::size_t bytes) {
     if (rec < 1) return iostat::NO_SUCH_RECORD;
     if (bytes > static_cast<std::size_t>(u->recl)) return iostat::RECL_MISMATCH;
     const std::int64_t offset = static_cast<std::int64_t>(rec - 1) * u->recl;
-    if (u->regular) {
+    if (u->regular && offset + u->recl > u->size_at_least) {
         // Only a record that lies whole within the file exists.
         struct stat st {};
         if (::fstat(u->fd, &st) != 0) return iostat::from_errno(errno);
-        if (offset + u->recl > static_cast<std::int64_t>(st.st_size)) return iostat::NO_SUCH_RECORD;
+        u->size_at_least = static_cast<std::int64_t>(st.st_size);
+        if (offset + u->recl > u->size_at_least) return iostat::NO_SUCH_RECORD;
     }
     ssize_t n = read_all(u->fd, static_cast<char*>(data), bytes, offset);
     if (n < 0) return iostat::from_errno(errno);

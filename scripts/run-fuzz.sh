@@ -25,13 +25,13 @@ declare -A budget=(
   [fuzz_gif_reader]=8 [fuzz_bmp_reader]=8 [fuzz_tiff_reader]=10 [fuzz_metafile]=8 [fuzz_fits]=8
   [fuzz_axes]=8 [fuzz_maps]=8 [fuzz_labtxt]=6 [fuzz_clip3d]=6 [fuzz_triang]=8 [fuzz_ply]=6
   [fuzz_curvix_files]=10 [fuzz_curvix_dialogue]=8 [fuzz_survix_files]=10 [fuzz_survix_dialogue]=8
-  [fuzz_hidlin]=6
+  [fuzz_hidlin]=6 [fuzz_datpt_tools]=8
 )
 order=(fuzz_deck fuzz_result_files fuzz_restart_image fuzz_core_text fuzz_library_calls fuzz_bitmapfile
   fuzz_raster fuzz_window_bitmap fuzz_window_messages fuzz_draw fuzz_bdf fuzz_vector_writers fuzz_pdf_writer
   fuzz_ttf fuzz_formula fuzz_shields fuzz_live_plot fuzz_png_reader fuzz_gif_reader fuzz_bmp_reader
   fuzz_tiff_reader fuzz_metafile fuzz_fits fuzz_axes fuzz_maps fuzz_labtxt fuzz_clip3d fuzz_triang fuzz_ply
-  fuzz_curvix_files fuzz_curvix_dialogue fuzz_survix_files fuzz_survix_dialogue fuzz_hidlin)
+  fuzz_curvix_files fuzz_curvix_dialogue fuzz_survix_files fuzz_survix_dialogue fuzz_hidlin fuzz_datpt_tools)
 if (($#)); then order=("$@"); fi
 
 # The sanitizer build of the tests is the fuzz build: configured the same way,
@@ -74,6 +74,12 @@ seed() {
       n="$(stat -c %s "$series")"
       { printf '\x00\x00\x00'; printf "$(le32 "$n")"; cat "$series" "$profiles"; } >"$corpus/example-plain"
       { printf '\x03\x03\x02'; printf "$(le32 "$n")"; cat "$series" "$profiles"; } >"$corpus/example-comma"
+      rm -rf "$drive" ;;
+    fuzz_datpt_tools)
+      # The time-series file of the example deck, whole and cut short.
+      drive="$(example_run)"
+      cp "$drive/Kavro_win/Kavro_dat/Datpt.dat" "$corpus/example-series"
+      head -c 400 "$drive/Kavro_win/Kavro_dat/Datpt.dat" >"$corpus/example-series-cut"
       rm -rf "$drive" ;;
     fuzz_restart_image)
       drive="$(example_run)"
@@ -135,6 +141,7 @@ options() {
   case "$1" in
     fuzz_restart_image) echo "-max_len=1760000 -timeout=30" ;;
     fuzz_deck | fuzz_result_files) echo "-timeout=10" ;;
+    fuzz_datpt_tools) echo "-max_len=20000 -timeout=10" ;;
     fuzz_raster | fuzz_bitmapfile | fuzz_window_bitmap) echo "-max_len=4096 -timeout=10" ;;
     fuzz_bdf) echo "-max_len=8192 -timeout=10" ;;
     fuzz_png_reader | fuzz_gif_reader | fuzz_bmp_reader | fuzz_tiff_reader | fuzz_metafile)

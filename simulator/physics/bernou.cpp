@@ -1,6 +1,10 @@
 #include "simulator/physics/bernou.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "simulator/physics/node_loops.h"
+#include "simulator/physics/vector_math.h"
 
 namespace sim {
 
@@ -39,6 +43,69 @@ void BERNOU(const double& X, double& B, double& BM, double& DB, double& DBM, con
         BM = bm;
         DB = -(HALF + x / THREE + x2 / EIGHT) * b * b;
         DBM = (HALF - x / THREE + x2 / EIGHT) * bm * bm;
+    }
+}
+
+namespace {
+
+// The closed form of every argument of a block, on vectors; arguments that
+// take the limit forms or the series are overwritten afterwards.
+KAVRO_NODE_LOOP void bernoulli_closed_form(const double* __restrict X, const double* __restrict e,
+                                           const double* __restrict em1, double* __restrict B,
+                                           double* __restrict BM, double* __restrict DB, double* __restrict DBM,
+                                           int m) {
+    for (int j = 0; j < m; ++j) {
+        const double v = X[j];
+        const double u = 1.0 / em1[j];
+        const double b = v * u;
+        const double bm = b * e[j];
+        B[j] = b;
+        BM[j] = bm;
+        DB[j] = (1.0 - bm) * u;
+        DBM[j] = (e[j] - bm) * u;
+    }
+}
+
+}  // namespace
+
+void BERNOU_ARRAY(const double* X, double* B, double* BM, double* DB, double* DBM, int n, double XMAX,
+                  double XSMALL) {
+    // The exponentials of a block of arguments are evaluated together;
+    // arguments beyond +-XMAX, which take the limit forms, are replaced by 0
+    // there so that nothing overflows.
+    constexpr int BLOCK = 256;
+    double x[BLOCK], e[BLOCK], em1[BLOCK];
+    for (int start = 0; start < n; start += BLOCK) {
+        const int m = std::min(BLOCK, n - start);
+        for (int j = 0; j < m; ++j) {
+            const double v = X[start + j];
+            x[j] = std::fabs(v) <= XMAX ? v : 0.0;
+        }
+        vmath::exp_expm1_array(x, e, em1, m);
+        bernoulli_closed_form(X + start, e, em1, B + start, BM + start, DB + start, DBM + start, m);
+        for (int j = 0; j < m; ++j) {
+            const int k = start + j;
+            const double v = X[k];
+            if (v < -XMAX) {
+                B[k] = -v;
+                DB[k] = -1.0;
+                BM[k] = 0.0;
+                DBM[k] = 0.0;
+            } else if (v > XMAX) {
+                B[k] = 0.0;
+                DB[k] = 0.0;
+                BM[k] = v;
+                DBM[k] = 1.0;
+            } else if (!(std::fabs(v) >= XSMALL)) {
+                const double x2 = v * v, x3 = x2 * v;
+                const double b = 1.0 / (1.0 + v / 2.0 + x2 / 6.0 + x3 / 24.0);
+                const double bm = 1.0 / (1.0 - v / 2.0 + x2 / 6.0 - x3 / 24.0);
+                B[k] = b;
+                BM[k] = bm;
+                DB[k] = -(0.5 + v / 3.0 + x2 / 8.0) * b * b;
+                DBM[k] = (0.5 - v / 3.0 + x2 / 8.0) * bm * bm;
+            }
+        }
     }
 }
 

@@ -4,7 +4,13 @@
 // (TRPUPD). Both leave each charged density with its derivatives by N and P.
 #include "simulator/physics/centre_occupancy.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <iterator>
+
 #include "simulator/cb.h"
+#include "simulator/physics/node_loops.h"
 
 namespace sim {
 
@@ -61,12 +67,35 @@ Level rz_donor(int k) { return {CB.BNRZ(k), CB.BPRZ(k), CB.KDC2(k), CB.KDV2(k)};
 Level pt_acceptor(int k) { return {CB.CNPTA(k), CB.CPPTA(k), CB.KACPT(k), CB.KAVPT(k)}; }
 Level pt_donor(int k) { return {CB.CNPTD(k), CB.CPPTD(k), CB.KDCPT(k), CB.KDVPT(k)}; }
 
+// Every charged density and derivative the occupancy step writes; the two
+// dopant densities come first.
+NodeArray* const OCCUPANCY_ARRAYS[] = {&CB.NDP,   &CB.NAN_,   &DNDPN,     &DNDPP,     &DNANN,     &DNANP,
+                                       &CB.NRZN,  &DNRZNN,    &DNRZNP,    &CB.NRZP,   &DNRZPN,    &DNRZPP,
+                                       &CB.NPTP,  &CB.DNPTPN, &CB.DNPTPP, &CB.NPTN,   &CB.DNPTNN, &CB.DNPTNP,
+                                       &CB.NAZN,  &CB.DNAZNN, &CB.DNAZNP, &CB.NVZN,   &CB.DNVZNN, &CB.DNVZNP,
+                                       &CB.NKZP,  &CB.DNKZPN, &CB.DNKZPP};
+
 void clear_node(int k) {
-    for (NodeArray* a : {&CB.NDP, &DNDPN, &DNDPP, &CB.NAN_, &DNANN, &DNANP, &CB.NRZN, &DNRZNN, &DNRZNP,
-                         &CB.NRZP, &DNRZPN, &DNRZPP, &CB.NPTP, &CB.DNPTPN, &CB.DNPTPP, &CB.NPTN, &CB.DNPTNN,
-                         &CB.DNPTNP, &CB.NAZN, &CB.DNAZNN, &CB.DNAZNP, &CB.NVZN, &CB.DNVZNN, &CB.DNVZNP,
-                         &CB.NKZP, &CB.DNKZPN, &CB.DNKZPP})
-        (*a)(k) = 0.0;
+    for (NodeArray* a : OCCUPANCY_ARRAYS) (*a)(k) = 0.0;
+}
+
+// Whether nodes 1..n of an array hold +0 throughout: reading is cheaper than
+// writing, and most of these arrays stay zero in a run whose centres are off.
+KAVRO_NODE_LOOP bool all_plus_zero(const double* a, int n) {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < n; ++i) bits |= std::bit_cast<std::uint64_t>(a[i]);
+    return bits == 0;
+}
+
+// Clears nodes 1..nmax of the arrays from index `first` of the list on, one
+// array at a time.
+void clear_nodes(int nmax, int first) {
+    for (size_t a = static_cast<size_t>(first); a < std::size(OCCUPANCY_ARRAYS); ++a) {
+        double* v = OCCUPANCY_ARRAYS[a]->data();
+        // An array that holds something mostly does so at its first node.
+        if (nmax < 1 || (std::bit_cast<std::uint64_t>(v[0]) == 0 && all_plus_zero(v, nmax))) continue;
+        std::fill_n(v, nmax, 0.0);
+    }
 }
 
 // ---- Implicit step
@@ -204,10 +233,11 @@ void TRPJAC(const int& K) {
 
 void TRPUPD() {
     const int nmax = CB.NMAX;
-    for (int k = 1; k <= nmax; ++k) clear_node(k);
     CB.I = nmax + 1;
     if (CB.MODELL == 1) {
-        // Fully ionised dopants, no centre kinetics: the doping stays whole charge.
+        // Fully ionised dopants, no centre kinetics: the doping stays whole
+        // charge (the two densities are written whole, the rest cleared).
+        clear_nodes(nmax, 2);
         for (int k = 1; k <= nmax; ++k) {
             CB.NDP(k) = CB.ND(k);
             CB.NAN_(k) = CB.NA(k);
@@ -215,6 +245,7 @@ void TRPUPD() {
         return;
     }
 
+    clear_nodes(nmax, 0);
     const StepCoefficients t{CB.BDF0 / CB.MEGA, CB.BDF1 / CB.MEGA, CB.BDF2 / CB.MEGA};
 
     // Dopant atoms.

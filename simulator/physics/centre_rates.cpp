@@ -3,7 +3,10 @@
 // are in cm**-3/s divided by CSCALE squared; the callers scale the sums.
 #include "simulator/physics/centre_rates.h"
 
+#include <algorithm>
+
 #include "simulator/cb.h"
+#include "simulator/physics/node_loops.h"
 
 namespace sim {
 
@@ -87,6 +90,24 @@ void add(const Rate& r, NodeArray& rate, double& sum_n, double& sum_p, int k) {
     sum_p += r.dp;
 }
 
+// The lifetime model's rate and derivatives at every node, for both carriers.
+KAVRO_NODE_LOOP void lifetime_rates(CBRecord& c, int nmax) {
+    const double n1 = c.N1SRH, p1 = c.P1SRH;
+    for (int k = 1; k <= nmax; ++k) {
+        const double n = c.N(k), p = c.P(k);
+        const double d = 1.0 / (c.TAUPM(k) * (n + n1) + c.TAUNM(k) * (p + p1));
+        const double u = (n * p - c.NI2(k)) * d;
+        const double dn = (p - u * c.TAUPM(k)) * d;
+        const double dp = (n - u * c.TAUNM(k)) * d;
+        c.RCNDO(k) = u;
+        c.DRNDN(k) = dn;
+        c.DRNDP(k) = dp;
+        c.RCPDO(k) = u;
+        c.DRPDN(k) = dn;
+        c.DRPDP(k) = dp;
+    }
+}
+
 }  // namespace
 
 void TRPRT1() {
@@ -167,6 +188,25 @@ void TRPRT2() {
     }
     CB.DRPDN(k) = sn;
     CB.DRPDP(k) = sp;
+}
+
+void TRPRT_ALL(int nmax) {
+    CBRecord& c = CB;
+    LIFETIME_RATES_ONLY = c.MODELL >= 1;
+    if (c.MODELL < 1) {
+        for (c.I = 1; c.I <= nmax; ++c.I) {
+            TRPRT1();
+            TRPRT2();
+        }
+        return;
+    }
+    // The lifetime model: the one Shockley-Read-Hall rate serves both
+    // carriers, every family rate but the first is zero.
+    for (NodeArray* a : {&c.RCNAK, &c.RCNRZA, &c.RCNRZD, &c.RCNPTA, &c.RCNPTD, &c.RCNAZ, &c.RCNVZ, &c.RCNKZ,
+                         &c.RCPAK, &c.RCPRZA, &c.RCPRZD, &c.RCPPTA, &c.RCPPTD, &c.RCPAZ, &c.RCPVZ, &c.RCPKZ})
+        std::fill_n(a->data(), nmax, 0.0);
+    lifetime_rates(c, nmax);
+    c.I = nmax + 1;
 }
 
 }  // namespace sim

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/fortran_io.h"
 #include "simulator/control/msgtab.h"
 #include "simulator/control/newpag.h"
 #include "simulator/control/prgend.h"
+#include "simulator/physics/glmat_rows.h"
 
 namespace sim {
 
@@ -22,8 +24,10 @@ inline bool passes(double v, double eps) { return std::fabs(v) > eps; }
     PRGEND(4);
 }
 
-[[noreturn]] void glmat2_failure(int row, double ann, double anp, double apn, double app, const int& IUNIT,
-                                 int& LINES, const int& IUPROT, std::string_view NAME) {
+}  // namespace
+
+void GLMAT2_SINGULAR(int row, double ann, double anp, double apn, double app, const int& IUNIT, int& LINES,
+                     const int& IUPROT, std::string_view NAME) {
     if (IUNIT == IUPROT) NEWPAG(IUPROT, LINES, 5);
     platform::write_fmt(IUNIT,
                         "(/, A, ', L=', I4, /, ' DFNDN=', 1PD12.5, '   DFNDP=', D12.5, /, ' DFPDN=', D12.5, "
@@ -31,8 +35,6 @@ inline bool passes(double v, double eps) { return std::fabs(v) > eps; }
                         {MSGT(215), row, ann, anp, apn, app, MSGT(216), NAME});
     PRGEND(4);
 }
-
-}  // namespace
 
 void GLMAT1(double* RHS, double* A, const int& IUNIT, const int& N1, const int& N2, const int& LD, int& LINES,
             const double& EPS, const int& IUPROT, std::string_view NAME) {
@@ -58,57 +60,41 @@ void GLMAT1(double* RHS, double* A, const int& IUNIT, const int& N1, const int& 
     r(N1) = r(N1) / a(N1, 2);
 }
 
+void GLMAT2_FACTOR(double* INV, double* ANN, double* ANP, double* APN, double* APP, const int& IUNIT, const int& N,
+                   const int& LD, int& LINES, const double& EPS, const double& ONE, const int& IUPROT,
+                   std::string_view NAME) {
+    using namespace glmat2_rows;
+    const Band b{ANN, ANP, APN, APP, LD};
+    auto invert = [&](const Block& d, int k) {
+        if (!invert_row(d, INV, k, EPS, ONE)) GLMAT2_SINGULAR(k, d.a, d.b, d.c, d.d, IUNIT, LINES, IUPROT, NAME);
+    };
+    Block d = diagonal(b, 1);
+    for (int k = 1; k <= N - 1; ++k) {
+        invert(d, k);
+        d = eliminate_below(b, INV, k);
+    }
+    invert(d, N);
+}
+
+void GLMAT2_SOLVE(double* FA, double* FB, const double* INV, double* ANN, double* ANP, double* APN, double* APP,
+                  const int& N, const int& LD) {
+    using namespace glmat2_rows;
+    const Band b{ANN, ANP, APN, APP, LD};
+    for (int k = 1; k <= N - 1; ++k) forward_rhs(b, INV, FA, FB, k);
+    scale_rhs(INV, FA, FB, N);
+    back_substitute(b, FA, FB, N);
+}
+
 void GLMAT2(double* FA, double* ANN, double* ANP, double* FB, double* APN, double* APP, const int& IUNIT,
             const int& N, const int& LD, int& LINES, const double& EPS, const double& ONE, const int& IUPROT,
             std::string_view NAME) {
-    auto at = [LD](double* m, int i, int col) -> double& { return m[(i - 1) + (col - 1) * LD]; };
-    auto nn = [&](int i, int col) -> double& { return at(ANN, i, col); };
-    auto np = [&](int i, int col) -> double& { return at(ANP, i, col); };
-    auto pn = [&](int i, int col) -> double& { return at(APN, i, col); };
-    auto pp = [&](int i, int col) -> double& { return at(APP, i, col); };
-    auto f1 = [FA](int i) -> double& { return FA[i - 1]; };
-    auto f2 = [FB](int i) -> double& { return FB[i - 1]; };
-
-    // Multiplies the right-hand side of row k by the inverse of its diagonal
-    // block and returns that inverse.
-    struct Inverse {
-        double i11, i12, i21, i22;
-    };
-    auto invert_row = [&](int k) -> Inverse {
-        const double a = nn(k, 2), b = np(k, 2), c = pn(k, 2), d = pp(k, 2);
-        const double det = a * d - c * b;
-        if (!passes(det, EPS)) glmat2_failure(k, a, b, c, d, IUNIT, LINES, IUPROT, NAME);
-        const double r = ONE / det;
-        const Inverse inv{r * d, -(r * b), -(r * c), r * a};
-        const double x1 = f1(k), x2 = f2(k);
-        f1(k) = inv.i11 * x1 + inv.i12 * x2;
-        f2(k) = inv.i21 * x1 + inv.i22 * x2;
-        return inv;
-    };
-
-    for (int k = 1; k <= N - 1; ++k) {
-        const Inverse inv = invert_row(k);
-
-        const double u11 = nn(k, 3), u12 = np(k, 3), u21 = pn(k, 3), u22 = pp(k, 3);
-        nn(k, 3) = inv.i11 * u11 + inv.i12 * u21;
-        np(k, 3) = inv.i11 * u12 + inv.i12 * u22;
-        pn(k, 3) = inv.i21 * u11 + inv.i22 * u21;
-        pp(k, 3) = inv.i21 * u12 + inv.i22 * u22;
-
-        const double l11 = nn(k + 1, 1), l12 = np(k + 1, 1), l21 = pn(k + 1, 1), l22 = pp(k + 1, 1);
-        nn(k + 1, 2) = nn(k + 1, 2) - l11 * nn(k, 3) - l12 * pn(k, 3);
-        np(k + 1, 2) = np(k + 1, 2) - l11 * np(k, 3) - l12 * pp(k, 3);
-        pn(k + 1, 2) = pn(k + 1, 2) - l21 * nn(k, 3) - l22 * pn(k, 3);
-        pp(k + 1, 2) = pp(k + 1, 2) - l21 * np(k, 3) - l22 * pp(k, 3);
-        f1(k + 1) = f1(k + 1) - l11 * f1(k) - l12 * f2(k);
-        f2(k + 1) = f2(k + 1) - l21 * f1(k) - l22 * f2(k);
-    }
-    invert_row(N);
-
-    for (int k = N - 1; k >= 1; --k) {
-        f1(k) = f1(k) - nn(k, 3) * f1(k + 1) - np(k, 3) * f2(k + 1);
-        f2(k) = f2(k) - pn(k, 3) * f1(k + 1) - pp(k, 3) * f2(k + 1);
-    }
+    // The block inverses pass from the factorisation to the solve; the
+    // buffer grows once to the largest system and is kept.
+    thread_local std::vector<double> inverses;
+    if (N < 1) return;
+    if (inverses.size() < 4 * static_cast<size_t>(N)) inverses.resize(4 * static_cast<size_t>(N));
+    GLMAT2_FACTOR(inverses.data(), ANN, ANP, APN, APP, IUNIT, N, LD, LINES, EPS, ONE, IUPROT, NAME);
+    GLMAT2_SOLVE(FA, FB, inverses.data(), ANN, ANP, APN, APP, N, LD);
 }
 
 }  // namespace sim

@@ -20,4 +20,19 @@ void GLMAT2(double* FA, double* ANN, double* ANP, double* FB, double* APN, doubl
             const int& N, const int& LD, int& LINES, const double& EPS, const double& ONE, const int& IUPROT,
             std::string_view NAME);
 
+// The report of GLMAT2 for the diagonal block of row K whose determinant
+// failed the test; ends the run (end code 4).
+[[noreturn]] void GLMAT2_SINGULAR(int K, double ANN, double ANP, double APN, double APP, const int& IUNIT,
+                                  int& LINES, const int& IUPROT, std::string_view NAME);
+
+// GLMAT2 in two halves, for one matrix solved with several right-hand sides:
+// the factorisation leaves the eliminated band in ANN..APP and the inverses
+// of the diagonal blocks in INV (4*N values); the solve replaces FA and FB by
+// the solution. Together they compute exactly what GLMAT2 computes.
+void GLMAT2_FACTOR(double* INV, double* ANN, double* ANP, double* APN, double* APP, const int& IUNIT, const int& N,
+                   const int& LD, int& LINES, const double& EPS, const double& ONE, const int& IUPROT,
+                   std::string_view NAME);
+void GLMAT2_SOLVE(double* FA, double* FB, const double* INV, double* ANN, double* ANP, double* APN, double* APP,
+                  const int& N, const int& LD);
+
 }  // namespace sim

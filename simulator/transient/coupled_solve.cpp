@@ -6,8 +6,8 @@
 // solves. The circuit enters through one scalar, the change DJ of the total
 // current density common to all intervals: the solution for a trial DJ gives
 // a diode-voltage correction whose circuit response DJDU * dU must equal DJ.
-// That fixed point is searched with ROOTST, solving the system afresh from a
-// saved copy for every trial.
+// That fixed point is searched with ROOTST: the matrix is eliminated and
+// factorised once, and every trial solves it for its own right-hand side.
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +18,8 @@
 #include "simulator/control/prgend.h"
 #include "simulator/physics/avalan.h"
 #include "simulator/physics/glmat.h"
+#include "simulator/physics/glmat_rows.h"
+#include "simulator/physics/node_loops.h"
 #include "simulator/physics/rootst.h"
 #include "simulator/transient/field_check.h"
 #include "simulator/transient/update_stages.h"
@@ -30,25 +32,21 @@ constexpr int MAX_CURRENT_ITERATIONS = 25;
 // A relative change of DJ below this counts as stagnation of the search.
 constexpr double STAGNATION = 1e-15;
 
-// The fifteen arrays the elimination and the block solve change, saved once
-// per pass so that every trial DJ starts from the assembled system. They live
+// The right-hand sides as assembled, saved once per pass so that every trial
+// DJ starts from them; the matrix does not depend on DJ, so it is eliminated
+// and factorised once per pass (INVERSES holds its block inverses). They live
 // only within one closing stage.
 struct SystemCopy {
     double fn[NODES], fp[NODES], fe[NODES];
-    double band[4][3 * NODES];
+    double inverses[4 * NODES];
 };
 SystemCopy SAVED;
-
-BandArray* const BANDS[4] = {&CB.DFNDN, &CB.DFNDP, &CB.DFPDN, &CB.DFPDP};
 
 void save_system(int nmax) {
     CBRecord& c = CB;
     std::copy_n(c.FN.data(), nmax, SAVED.fn);
     std::copy_n(c.FP.data(), nmax, SAVED.fp);
     std::copy_n(FE.data(), nmax, SAVED.fe);
-    for (int b = 0; b < 4; ++b)
-        for (int col = 0; col < 3; ++col)
-            std::copy_n(BANDS[b]->data() + col * NODES, nmax, SAVED.band[b] + col * NODES);
 }
 
 void restore_system(int nmax) {
@@ -56,9 +54,6 @@ void restore_system(int nmax) {
     std::copy_n(SAVED.fn, nmax, c.FN.data());
     std::copy_n(SAVED.fp, nmax, c.FP.data());
     std::copy_n(SAVED.fe, nmax, FE.data());
-    for (int b = 0; b < 4; ++b)
-        for (int col = 0; col < 3; ++col)
-            std::copy_n(SAVED.band[b] + col * NODES, nmax, BANDS[b]->data() + col * NODES);
 }
 
 // Field derivative of the impact-ionisation generation, added to the field
@@ -86,49 +81,100 @@ void add_generation_field_terms() {
     PRGEND(4);
 }
 
-// Adds t times the field row of interval i to a continuity row: `row` is the
-// band of that row (electron or hole, N or P column pair) and `node` its node,
-// i-1 or i; col0 is the band column of node i-1 in that row.
-struct RowTarget {
-    BandArray& dn;
-    BandArray& dp;
-    NodeArray& rhs;
+// Eliminates every field correction from the continuity rows: t times the
+// field row of interval i is added to the rows of nodes i-1 and i. The row of
+// node i holds nodes i-1 and i in band columns 1 and 2, the row of node i-1 in
+// columns 2 and 3. The multipliers t do not depend on DJ.
+struct Multipliers {
+    double hole_i, hole_left, electron_i, electron_left;
 };
-
-inline void eliminate_into(const RowTarget& r, int node, int col0, double t, double edn_l, double edn_r,
-                           double edp_l, double edp_r, double fe) {
-    r.dn(node, col0) += t * edn_l;
-    r.dn(node, col0 + 1) += t * edn_r;
-    r.dp(node, col0) += t * edp_l;
-    r.dp(node, col0 + 1) += t * edp_r;
-    r.rhs(node) += t * fe;
+inline Multipliers multipliers(const CBRecord& c, int i) {
+    const double s = c.ONE / c.DFEDE(i);
+    return {-s * c.DFPDEL(i), -s * c.DFPDER(i - 1), -s * c.DFNDEL(i), -s * c.DFNDER(i - 1)};
 }
 
-// Shifts the system by the trial DJ and eliminates every field correction.
-void shift_and_eliminate(double dj) {
+inline void eliminate_into(BandArray& dn, BandArray& dp, int node, int col0, double t, double edn_l, double edn_r,
+                           double edp_l, double edp_r) {
+    dn(node, col0) += t * edn_l;
+    dn(node, col0 + 1) += t * edn_r;
+    dp(node, col0) += t * edp_l;
+    dp(node, col0 + 1) += t * edp_r;
+}
+
+// Eliminates the field correction of interval i from the matrix and, for
+// the trial DJ, from the right-hand side.
+inline void eliminate_interval(CBRecord& c, int i, double dj) {
+    FE(i) = FE(i) + dj;
+    const Multipliers t = multipliers(c, i);
+    const double nl = c.DFEDNL(i), nr = c.DFEDNR(i), pl = c.DFEDPL(i), pr = c.DFEDPR(i);
+    const double fe = FE(i);
+    eliminate_into(c.DFPDN, c.DFPDP, i, 1, t.hole_i, nl, nr, pl, pr);
+    c.FP(i) += t.hole_i * fe;
+    eliminate_into(c.DFPDN, c.DFPDP, i - 1, 2, t.hole_left, nl, nr, pl, pr);
+    c.FP(i - 1) += t.hole_left * fe;
+    eliminate_into(c.DFNDN, c.DFNDP, i, 1, t.electron_i, nl, nr, pl, pr);
+    c.FN(i) += t.electron_i * fe;
+    eliminate_into(c.DFNDN, c.DFNDP, i - 1, 2, t.electron_left, nl, nr, pl, pr);
+    c.FN(i - 1) += t.electron_left * fe;
+}
+
+// The first trial: elimination, factorisation and forward solve in one
+// sweep down the rows, so that the work of the eliminations and of the
+// right-hand side fills the waits of the factorisation's chain of divisions.
+// Row k is complete once intervals k and k+1 are eliminated, and row k+1
+// must be complete before row k's elimination reduces it: interval k+2 is
+// eliminated just before row k is factorised. Every element sees the same
+// operations in the same order as elimination, factorisation and solve one
+// after the other.
+void first_trial(double dj) {
+    using namespace glmat2_rows;
+    CBRecord& c = CB;
+    const int nmax = c.NMAX;
+    const Band b{c.DFNDN.data(), c.DFNDP.data(), c.DFPDN.data(), c.DFPDP.data(), NODES};
+    double* const fn = c.FN.data();
+    double* const fp = c.FP.data();
+    c.FN(nmax) = c.FN(nmax) - dj * c.CDIV(nmax);
+    c.FP(1) = c.FP(1) - dj * c.CDIV(1);
+    if (nmax >= 2) eliminate_interval(c, 2, dj);
+    auto invert = [&](const Block& d, int k) {
+        if (invert_row(d, SAVED.inverses, k, c.TINY, c.ONE)) return;
+        GLMAT2_SINGULAR(k, d.a, d.b, d.c, d.d, c.IUERR, c.LINES, c.IUPROT, "UPDATE");
+    };
+    Block d = diagonal(b, 1);
+    for (int k = 1; k <= nmax - 1; ++k) {
+        if (k + 2 <= nmax) eliminate_interval(c, k + 2, dj);
+        invert(d, k);
+        d = eliminate_below(b, SAVED.inverses, k);
+        forward_rhs(b, SAVED.inverses, fn, fp, k);
+    }
+    invert(d, nmax);
+    scale_rhs(SAVED.inverses, fn, fp, nmax);
+    back_substitute(b, fn, fp, nmax);
+}
+
+// A later trial: the matrix is factorised; the right-hand side is shifted by
+// DJ, its field rows eliminated, and the system solved.
+void later_trial(double dj) {
     CBRecord& c = CB;
     const int nmax = c.NMAX;
     c.FN(nmax) = c.FN(nmax) - dj * c.CDIV(nmax);
     c.FP(1) = c.FP(1) - dj * c.CDIV(1);
-    const RowTarget electron{c.DFNDN, c.DFNDP, c.FN};
-    const RowTarget hole{c.DFPDN, c.DFPDP, c.FP};
     for (int i = 2; i <= nmax; ++i) {
         FE(i) = FE(i) + dj;
-        const double s = c.ONE / c.DFEDE(i);
-        const double nl = c.DFEDNL(i), nr = c.DFEDNR(i), pl = c.DFEDPL(i), pr = c.DFEDPR(i);
+        const Multipliers t = multipliers(c, i);
         const double fe = FE(i);
-        // the row of node i holds nodes i-1 and i in columns 1 and 2, the
-        // row of node i-1 in columns 2 and 3
-        eliminate_into(hole, i, 1, -s * c.DFPDEL(i), nl, nr, pl, pr, fe);
-        eliminate_into(hole, i - 1, 2, -s * c.DFPDER(i - 1), nl, nr, pl, pr, fe);
-        eliminate_into(electron, i, 1, -s * c.DFNDEL(i), nl, nr, pl, pr, fe);
-        eliminate_into(electron, i - 1, 2, -s * c.DFNDER(i - 1), nl, nr, pl, pr, fe);
+        c.FP(i) += t.hole_i * fe;
+        c.FP(i - 1) += t.hole_left * fe;
+        c.FN(i) += t.electron_i * fe;
+        c.FN(i - 1) += t.electron_left * fe;
     }
+    GLMAT2_SOLVE(c.FN.data(), c.FP.data(), SAVED.inverses, c.DFNDN.data(), c.DFNDP.data(), c.DFPDN.data(),
+                 c.DFPDP.data(), nmax, NODES);
 }
 
 // Back substitution of the field corrections; returns the circuit response of
 // the integrated voltage correction.
-double field_corrections_and_response() {
+KAVRO_NODE_LOOP double field_corrections_and_response() {
     CBRecord& c = CB;
     const int nmax = c.NMAX;
     double sum = c.ZERO;
@@ -151,7 +197,7 @@ inline double limited(double correction, double density, double up, double down)
     return d;
 }
 
-void apply_corrections() {
+KAVRO_NODE_LOOP void apply_corrections() {
     CBRecord& c = CB;
     const int nmax = c.NMAX;
     FE(1) = c.ZERO;
@@ -176,9 +222,10 @@ void step_coupled_solve() {
     for (;;) {
         c.ITROOT = c.ITROOT + 1;
         if (c.ITROOT > MAX_CURRENT_ITERATIONS) current_loop_failure();
-        shift_and_eliminate(dj);
-        GLMAT2(c.FN.data(), c.DFNDN.data(), c.DFNDP.data(), c.FP.data(), c.DFPDN.data(), c.DFPDP.data(), c.IUERR,
-               nmax, NODES, c.LINES, c.TINY, c.ONE, c.IUPROT, "UPDATE");
+        if (c.ITROOT == 1)
+            first_trial(dj);
+        else
+            later_trial(dj);
         const double v = field_corrections_and_response();
         if (std::fabs(v - dj) <= STEPW.TOLJ) break;
         const double previous = dj;

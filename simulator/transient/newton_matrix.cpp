@@ -11,6 +11,7 @@
 #include "simulator/control/newpag.h"
 #include "simulator/control/prgend.h"
 #include "simulator/physics/avalan.h"
+#include "simulator/physics/node_loops.h"
 #include "simulator/transient/field_check.h"
 #include "simulator/transient/update_stages.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 // Derivatives of JN and JP of interval i with respect to N and P of its right
 // node i, and their couplings into the rows of nodes i-1 and i.
-void right_node_couplings() {
+KAVRO_NODE_LOOP void right_node_couplings() {
     CBRecord& c = CB;
     const int nmax = c.NMAX;
     for (int i = 2; i <= nmax; ++i) {
@@ -50,7 +51,7 @@ void right_node_couplings() {
 
 // Impact-ionisation derivatives with respect to the right node of every
 // interval; the generation enters the electron and the hole row alike.
-void right_node_generation() {
+KAVRO_NODE_LOOP void right_node_generation() {
     CBRecord& c = CB;
     AVALN1();
     const int nmax = c.NMAX;
@@ -69,7 +70,7 @@ void right_node_generation() {
 
 // The same for the left node k-1 of interval k. A node's mobility derivatives
 // serve both intervals that meet at it.
-void left_node_couplings() {
+KAVRO_NODE_LOOP void left_node_couplings() {
     CBRecord& c = CB;
     const int nmax = c.NMAX;
     for (int k = 2; k <= nmax; ++k) {
@@ -97,7 +98,7 @@ void left_node_couplings() {
     }
 }
 
-void left_node_generation() {
+KAVRO_NODE_LOOP void left_node_generation() {
     CBRecord& c = CB;
     AVALN1();
     const int nmax = c.NMAX;
@@ -117,7 +118,7 @@ void left_node_generation() {
 // Field derivatives of the interval currents (Scharfetter-Gummel part through
 // the Bernoulli derivatives, high-field part), their couplings into the
 // continuity rows, and the field row with its displacement-current term.
-void field_couplings() {
+KAVRO_NODE_LOOP void field_couplings() {
     CBRecord& c = CB;
     const int nmax = c.NMAX;
     const double q12 = c.Q12;  // charge of one density unit per cm**3

@@ -12,7 +12,9 @@
 #include "simulator/physics/centre_occupancy.h"
 #include "simulator/physics/centre_rates.h"
 #include "simulator/physics/mobil.h"
+#include "simulator/physics/node_loops.h"
 #include "simulator/physics/trpcof.h"
+#include "simulator/physics/vector_math.h"
 #include "simulator/transient/update_stages.h"
 
 namespace sim {
@@ -30,16 +32,12 @@ void update_models() {
         TRPCOF();
     }
     TRPUPD();
-    // The rate routines take their node from the shared index I.
-    for (c.I = 1; c.I <= c.NMAX; ++c.I) {
-        TRPRT1();
-        TRPRT2();
-    }
+    TRPRT_ALL(c.NMAX);
     AUGER0();
-    for (int i = 1; i <= c.NMAX; ++i) MOBIL1(i);
+    MOBIL1_ALL(c.NMAX);
 }
 
-void derive_mesh_quantities() {
+KAVRO_NODE_LOOP void derive_mesh_quantities() {
     CBRecord& c = CB;
     const int nmax = c.NMAX;
     // Inner interval temperatures stay at their set-up value while the
@@ -49,9 +47,20 @@ void derive_mesh_quantities() {
     c.TEMPZ(1) = c.TNODE(1);
     c.TEMPZ(nmax + 1) = c.TNODE(nmax);
 
+    // Quasi-Fermi distances of every node, their logarithms taken together.
     const double kq = c.KB / c.Q;
-    c.EFN(1) = kq * c.TNODE(1) * std::log(c.NC(1) / c.N(1));
-    c.EFP(1) = kq * c.TNODE(1) * std::log(c.NV(1) / c.P(1));
+    static double ln_n[NODES], ln_p[NODES];
+    for (int i = 1; i <= nmax; ++i) {
+        ln_n[i - 1] = c.NC(i) / c.N(i);
+        ln_p[i - 1] = c.NV(i) / c.P(i);
+    }
+    vmath::log_array(ln_n, ln_n, nmax);
+    vmath::log_array(ln_p, ln_p, nmax);
+    for (int i = 1; i <= nmax; ++i) {
+        const double vt = kq * c.TNODE(i);
+        c.EFN(i) = vt * ln_n[i - 1];
+        c.EFP(i) = vt * ln_p[i - 1];
+    }
     // MUN/MUP hold half the node mobilities on entry; element i becomes the
     // interval value, so the node value of i-1 is carried along.
     double mun_prev = c.MUN(1), mup_prev = c.MUP(1);
@@ -61,9 +70,6 @@ void derive_mesh_quantities() {
         c.MUP(i) = mup_prev + mup_node;
         mun_prev = mun_node;
         mup_prev = mup_node;
-        const double vt = kq * c.TNODE(i);
-        c.EFN(i) = vt * std::log(c.NC(i) / c.N(i));
-        c.EFP(i) = vt * std::log(c.NV(i) / c.P(i));
         c.UTDX(i) = c.KB * c.TEMPZ(i) / (c.Q * c.DX(i));
     }
     c.MUN(1) = c.ZERO;

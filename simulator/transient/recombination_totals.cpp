@@ -2,7 +2,11 @@
 // two continuity equations, the heat the recombination releases into the
 // lattice, and the local (diagonal) terms of the Newton matrix, completed by
 // the surface recombination at the two contacts.
+#include <utility>
+
 #include "simulator/cb.h"
+#include "simulator/physics/centre_rates.h"
+#include "simulator/physics/node_loops.h"
 #include "simulator/physics/surrec.h"
 #include "simulator/transient/update_stages.h"
 
@@ -50,6 +54,23 @@ double recombination_heat(const CBRecord& c, int i, double rekn) {
     return q;
 }
 
+// The totals when only the first family (the lifetime model's one
+// Shockley-Read-Hall rate) is not zero. The zero families add nothing but
+// their +0 (with a positive band gap every zero family's heat is +0), which
+// still turns a total of -0 into +0 as the sum over all families does.
+KAVRO_NODE_LOOP void lifetime_model_totals(CBRecord& c, int nmax) {
+    const double mega = c.MEGA;
+    for (int i = 1; i <= nmax; ++i) {
+        const double eg = c.EG(i);
+        const double rekn = c.REKN(i);
+        const double dec = (1.0 + c.BGNCTK * (c.TNODE(i) - c.TREF)) * c.BGNC(i);
+        const double q = eg * rekn + heat_below_ec(c.ECDDO - dec, eg, c.RCNDO(i), c.RCPDO(i));
+        c.AEJ(i) = c.Q24 * (q + 0.0);
+        c.REKN(i) = mega * ((rekn + c.RCNDO(i)) + 0.0);
+        c.REKP(i) = mega * ((c.REKP(i) + c.RCPDO(i)) + 0.0);
+    }
+}
+
 }  // namespace
 
 void step_recombination_totals() {
@@ -57,12 +78,18 @@ void step_recombination_totals() {
     const int nmax = c.NMAX;
     const double mega = c.MEGA;
     const double bdf0 = c.BDF0;
+    if (std::exchange(LIFETIME_RATES_ONLY, false)) {
+        lifetime_model_totals(c, nmax);
+    } else {
+        for (int i = 1; i <= nmax; ++i) {
+            c.AEJ(i) = c.Q24 * recombination_heat(c, i, c.REKN(i));
+            c.REKN(i) = mega * (c.REKN(i) + c.RCNDO(i) + c.RCNAK(i) + c.RCNRZA(i) + c.RCNRZD(i) + c.RCNPTA(i) +
+                                c.RCNPTD(i) + c.RCNAZ(i) + c.RCNVZ(i) + c.RCNKZ(i));
+            c.REKP(i) = mega * (c.REKP(i) + c.RCPDO(i) + c.RCPAK(i) + c.RCPRZA(i) + c.RCPRZD(i) + c.RCPPTA(i) +
+                                c.RCPPTD(i) + c.RCPAZ(i) + c.RCPVZ(i) + c.RCPKZ(i));
+        }
+    }
     for (int i = 1; i <= nmax; ++i) {
-        c.AEJ(i) = c.Q24 * recombination_heat(c, i, c.REKN(i));
-        c.REKN(i) = mega * (c.REKN(i) + c.RCNDO(i) + c.RCNAK(i) + c.RCNRZA(i) + c.RCNRZD(i) + c.RCNPTA(i) +
-                            c.RCNPTD(i) + c.RCNAZ(i) + c.RCNVZ(i) + c.RCNKZ(i));
-        c.REKP(i) = mega * (c.REKP(i) + c.RCPDO(i) + c.RCPAK(i) + c.RCPRZA(i) + c.RCPRZD(i) + c.RCPPTA(i) +
-                            c.RCPPTD(i) + c.RCPAZ(i) + c.RCPVZ(i) + c.RCPKZ(i));
         c.DFNDN(i, 2) = -mega * c.DRNDN(i) - bdf0;
         c.DFNDP(i, 2) = -mega * c.DRNDP(i);
         c.DFPDN(i, 2) = -mega * c.DRPDN(i);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "simulator/cb.h"
+#include "simulator/physics/node_loops.h"
 #include "simulator/transient/update_stages.h"
 
 namespace sim {
@@ -15,19 +16,22 @@ namespace {
 // Each interval hands half of its power per area to each of its two nodes.
 // The narrowing factors are taken at the interval temperature, as every other
 // use of the narrowing in the step takes them at the local temperature.
-void joule_heat() {
+KAVRO_NODE_LOOP void joule_heat() {
     CBRecord& c = CB;
     const int nmax = c.NMAX;
+    // The power of every interval first; then each node takes the halves of
+    // its two intervals, the left one first.
+    static double h[INTERVALS + 1];
     for (int i = 2; i <= nmax; ++i) {
         const double dt = c.TEMPZ(i) - c.TREF;
         const double fc = 1.0 + c.BGNCTK * dt;
         const double fv = 1.0 + c.BGNVTK * dt;
-        const double h = 0.5 * ((c.JN(i) + c.JP(i)) * c.EFELD(i) * c.DX(i) +
-                                fv * c.JP(i) * (c.BGNV(i) - c.BGNV(i - 1)) -
-                                fc * c.JN(i) * (c.BGNC(i) - c.BGNC(i - 1)));
-        c.AEJ(i - 1) += h / c.DXZ(i - 1);
-        c.AEJ(i) += h / c.DXZ(i);
+        h[i] = 0.5 * ((c.JN(i) + c.JP(i)) * c.EFELD(i) * c.DX(i) + fv * c.JP(i) * (c.BGNV(i) - c.BGNV(i - 1)) -
+                      fc * c.JN(i) * (c.BGNC(i) - c.BGNC(i - 1)));
     }
+    if (nmax >= 2) c.AEJ(1) += h[2] / c.DXZ(1);
+    for (int k = 2; k <= nmax - 1; ++k) c.AEJ(k) = (c.AEJ(k) + h[k] / c.DXZ(k)) + h[k + 1] / c.DXZ(k);
+    if (nmax >= 2) c.AEJ(nmax) += h[nmax] / c.DXZ(nmax);
     // Surface recombination at a contact releases the band gap per carrier,
     // the total contact current the contact heat voltage.
     c.AEJ(1) += (c.JN(1) * c.EG(1) + c.EKONL * c.JDI(1)) / c.DXZ(1);
@@ -35,7 +39,7 @@ void joule_heat() {
 }
 
 // Continuity residuals of every node; returns the heat per area of the device.
-double continuity_residuals() {
+KAVRO_NODE_LOOP double continuity_residuals() {
     CBRecord& c = CB;
     const int nmax = c.NMAX;
     const double b0 = c.BDF0, b1 = c.BDF1, b2 = c.BDF2;
@@ -75,17 +79,26 @@ void inner_contacts() {
 }
 
 // Largest residual measured as a current density relative to the local total
-// current density plus 0.1 A/cm**2.
-double convergence_measure() {
-    CBRecord& c = CB;
-    const int nmax = c.NMAX;
-    double convm = 0.0;
+// current density plus 0.1 A/cm**2: the largest of the three residuals of
+// every node first, on vectors, then the largest of those.
+KAVRO_NODE_LOOP void node_residual_measures(const CBRecord& c, int nmax, double* __restrict m) {
     for (int i = 1; i <= nmax; ++i) {
         const double d = 0.1 + std::max(std::fabs(c.JDI(i)), std::fabs(c.JDI(i + 1)));
         const double dn = d * c.CDIV(i);
-        convm = std::max({convm, std::fabs(c.FN(i)) / dn, std::fabs(c.FP(i)) / dn, std::fabs(FE(i)) / d});
+        const double a = std::fabs(c.FN(i)) / dn, b = std::fabs(c.FP(i)) / dn, e = std::fabs(FE(i)) / d;
+        double r = 0.0;
+        r = r < a ? a : r;
+        r = r < b ? b : r;
+        r = r < e ? e : r;
+        m[i - 1] = r;
     }
-    return convm;
+}
+
+double convergence_measure() {
+    CBRecord& c = CB;
+    static double measures[NODES];
+    node_residual_measures(c, c.NMAX, measures);
+    return largest_of(measures, c.NMAX, 0.0);
 }
 
 void decide(double convm) {

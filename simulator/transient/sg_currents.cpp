@@ -7,6 +7,7 @@
 #include "simulator/physics/avalan.h"
 #include "simulator/physics/bernou.h"
 #include "simulator/physics/mobil.h"
+#include "simulator/physics/node_loops.h"
 #include "simulator/transient/update_stages.h"
 
 namespace sim {
@@ -24,37 +25,63 @@ inline EdgeTerms edge_terms(const CBRecord& c, int i) {
     return {(1.0 + c.BGNCTK * dt) * c.BGNC(i) / t, (1.0 + c.BGNVTK * dt) * c.BGNV(i) / t};
 }
 
-// Bernoulli coefficients and low-field currents (without mobility) of every
-// interval.
-void bernoulli_currents() {
-    CBRecord& c = CB;
-    const int nmax = c.NMAX;
+// The arguments of the Bernoulli functions of every interval: field,
+// temperature gradient and the gradients of the band-edge narrowing.
+KAVRO_NODE_LOOP void bernoulli_arguments(const CBRecord& c, int nmax, double* __restrict argn,
+                                         double* __restrict argp) {
+    static double edge_a[NODES + 1], edge_b[NODES + 1];
+    for (int i = 1; i <= nmax; ++i) {
+        const EdgeTerms e = edge_terms(c, i);
+        edge_a[i] = e.a;
+        edge_b[i] = e.b;
+    }
     const double qdk = c.Q / c.KB;
-    EdgeTerms prev = edge_terms(c, 1);
     for (int i = 2; i <= nmax; ++i) {
         const double x = c.EFELD(i) / c.UTDX(i);
         const double y = (c.TNODE(i) - c.TNODE(i - 1)) / (c.TNODE(i) + c.TNODE(i - 1));
-        const EdgeTerms cur = edge_terms(c, i);
-        const double argn = x + y - qdk * (cur.a - prev.a);
-        const double argp = x - y + qdk * (cur.b - prev.b);
-        const double gsg = c.KB12 * c.TEMPZ(i) / c.DX(i);
-        BERNOU(argn, CNL(i), CNR(i), DCNL(i), DCNR(i), c.ZERO, c.HALF, c.ONE, c.TWO, c.THREE, c.SIX, c.EIGHT,
-               c.C24, c.C47, c.EM4);
-        BERNOU(argp, CPR(i), CPL(i), DCPR(i), DCPL(i), c.ZERO, c.HALF, c.ONE, c.TWO, c.THREE, c.SIX, c.EIGHT,
-               c.C24, c.C47, c.EM4);
-        CNL(i) *= gsg;
-        CNR(i) *= gsg;
-        CPR(i) *= gsg;
-        CPL(i) *= gsg;
-        c.JN(i) = CNR(i) * c.N(i) - CNL(i) * c.N(i - 1);
-        c.JP(i) = CPL(i) * c.P(i - 1) - CPR(i) * c.P(i);
-        prev = cur;
+        argn[i] = x + y - qdk * (edge_a[i] - edge_a[i - 1]);
+        argp[i] = x - y + qdk * (edge_b[i] - edge_b[i - 1]);
     }
+}
+
+// The Scharfetter-Gummel coefficients from the Bernoulli values, and the
+// low-field currents.
+KAVRO_NODE_LOOP void low_field_currents(CBRecord& c, int nmax) {
+    double* __restrict cnl = CNL.data();
+    double* __restrict cnr = CNR.data();
+    double* __restrict cpr = CPR.data();
+    double* __restrict cpl = CPL.data();
+    for (int i = 2; i <= nmax; ++i) {
+        const double gsg = c.KB12 * c.TEMPZ(i) / c.DX(i);
+        const double nl = cnl[i - 1] * gsg, nr = cnr[i - 1] * gsg, pr = cpr[i - 1] * gsg, pl = cpl[i - 1] * gsg;
+        cnl[i - 1] = nl;
+        cnr[i - 1] = nr;
+        cpr[i - 1] = pr;
+        cpl[i - 1] = pl;
+        c.JN(i) = nr * c.N(i) - nl * c.N(i - 1);
+        c.JP(i) = pl * c.P(i - 1) - pr * c.P(i);
+    }
+}
+
+// Bernoulli coefficients and low-field currents (without mobility) of every
+// interval: the arguments of all intervals first, then the Bernoulli
+// functions of all of them, then the currents.
+void bernoulli_currents() {
+    CBRecord& c = CB;
+    const int nmax = c.NMAX;
+    static double argn[INTERVALS], argp[INTERVALS];
+    bernoulli_arguments(c, nmax, argn, argp);
+    const int count = nmax - 1;
+    if (count > 0) {
+        BERNOU_ARRAY(argn + 2, &CNL(2), &CNR(2), &DCNL(2), &DCNR(2), count, c.C47, c.EM4);
+        BERNOU_ARRAY(argp + 2, &CPR(2), &CPL(2), &DCPR(2), &DCPL(2), count, c.C47, c.EM4);
+    }
+    low_field_currents(c, nmax);
 }
 
 // Currents with mobility and the residual of the total-current equation:
 // conduction plus displacement current against the circuit's JDI.
-void total_current_residual() {
+KAVRO_NODE_LOOP void total_current_residual() {
     CBRecord& c = CB;
     const int nmax = c.NMAX;
     const double b0 = STEPW.BDFS0, b1 = STEPW.BDFS1, b2 = STEPW.BDFS2;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "simulator/cb.h"
+#include "simulator/physics/node_loops.h"
 #include "simulator/transient/update_stages.h"
 
 namespace sim {
@@ -156,39 +157,60 @@ void step_reset_to_start() {
     c.CONVGD = false;
 }
 
+namespace {
+
+// The largest of r and the values that are not NaN, as a running maximum
+// keeps it.
+inline double larger(double r, double v) { return r < v ? v : r; }
+
+// Per node the largest relative change of the densities, the field and the
+// temperature: the second differences over the last two steps.
+KAVRO_NODE_LOOP void first_order_changes(const CBRecord& c, int nmax, double* __restrict out) {
+    for (int i = 1; i <= nmax; ++i) {
+        const double s = std::max(c.N1(i), c.P1(i));
+        const double en = std::fabs(c.N(i) + c.N2(i) - c.TWO * c.N1(i)) / s;
+        const double ep = std::fabs(c.P(i) + c.P2(i) - c.TWO * c.P1(i)) / s;
+        const double ee =
+            std::fabs(c.EFELD(i) + c.EFELD2(i) - c.TWO * c.EFELD1(i)) / (std::fabs(c.EFELD1(i)) + c.TENTH);
+        const double et = std::fabs(c.TNODE(i) + c.TNODE2(i) - c.TWO * c.TNODE1(i)) / c.TNODE1(i);
+        out[i - 1] = larger(larger(larger(larger(0.0, en), ep), ee), et);
+    }
+}
+
+// The same against the quadratic extrapolation from levels 1..3.
+KAVRO_NODE_LOOP void extrapolation_changes(const CBRecord& c, int nmax, double e0, double e1, double e2,
+                                           double* __restrict out) {
+    auto extrap = [&](const NodeArray& a1, const NodeArray& a2, const NodeArray& a3, int i) {
+        return e0 * a1(i) + e1 * a2(i) + e2 * a3(i);
+    };
+    for (int i = 1; i <= nmax; ++i) {
+        const double s = std::max(c.N1(i), c.P1(i));
+        const double en = std::fabs(extrap(c.N1, c.N2, c.N3, i) - c.N(i)) / s;
+        const double ep = std::fabs(extrap(c.P1, c.P2, c.P3, i) - c.P(i)) / s;
+        const double ee = c.HALF * std::fabs(extrap(c.EFELD1, c.EFELD2, c.EFELD3, i) - c.EFELD(i)) /
+                          (std::fabs(c.EFELD1(i)) + c.TENTH);
+        const double et = std::fabs(extrap(c.TNODE1, c.TNODE2, c.TNODE3, i) - c.TNODE(i)) / c.TNODE1(i);
+        out[i - 1] = larger(larger(larger(larger(0.0, en), ep), ee), et);
+    }
+}
+
+}  // namespace
+
 void step_error_estimate() {
     CBRecord& c = CB;
     const int nmax = c.NMAX;
     const bool first_order = std::fabs(c.TOLD2) <= c.TINY;
-    // DELTA arrives cleared by the convergence test of the pass.
-    double delta = c.DELTA;
+    // DELTA arrives cleared by the convergence test of the pass. The
+    // relative changes are never negative: the largest of them needs no order.
+    static double change[NODES];
+    double delta;
     if (first_order) {
         // Second differences over the two steps taken so far.
-        for (int i = 1; i <= nmax; ++i) {
-            const double s = std::max(c.N1(i), c.P1(i));
-            const double en = std::fabs(c.N(i) + c.N2(i) - c.TWO * c.N1(i)) / s;
-            const double ep = std::fabs(c.P(i) + c.P2(i) - c.TWO * c.P1(i)) / s;
-            const double ee = std::fabs(c.EFELD(i) + c.EFELD2(i) - c.TWO * c.EFELD1(i)) /
-                              (std::fabs(c.EFELD1(i)) + c.TENTH);
-            const double et = std::fabs(c.TNODE(i) + c.TNODE2(i) - c.TWO * c.TNODE1(i)) / c.TNODE1(i);
-            delta = std::max({delta, en, ep, ee, et});
-        }
-        delta = c.HALF * delta / c.FEHL2;
+        first_order_changes(c, nmax, change);
+        delta = c.HALF * largest_of(change, nmax, c.DELTA) / c.FEHL2;
     } else {
-        const double e0 = STEPW.EXT0, e1 = STEPW.EXT1, e2 = STEPW.EXT2;
-        auto extrap = [&](const NodeArray& a1, const NodeArray& a2, const NodeArray& a3, int i) {
-            return e0 * a1(i) + e1 * a2(i) + e2 * a3(i);
-        };
-        for (int i = 1; i <= nmax; ++i) {
-            const double s = std::max(c.N1(i), c.P1(i));
-            const double en = std::fabs(extrap(c.N1, c.N2, c.N3, i) - c.N(i)) / s;
-            const double ep = std::fabs(extrap(c.P1, c.P2, c.P3, i) - c.P(i)) / s;
-            const double ee = c.HALF * std::fabs(extrap(c.EFELD1, c.EFELD2, c.EFELD3, i) - c.EFELD(i)) /
-                              (std::fabs(c.EFELD1(i)) + c.TENTH);
-            const double et = std::fabs(extrap(c.TNODE1, c.TNODE2, c.TNODE3, i) - c.TNODE(i)) / c.TNODE1(i);
-            delta = std::max({delta, en, ep, ee, et});
-        }
-        delta = delta / c.FEHL2;
+        extrapolation_changes(c, nmax, STEPW.EXT0, STEPW.EXT1, STEPW.EXT2, change);
+        delta = largest_of(change, nmax, c.DELTA) / c.FEHL2;
     }
     c.DELTA = delta;
 

@@ -27,8 +27,9 @@ void circuit_of_kind() {
     }
 }
 
-// Everything a pass evaluates at the present iterate, up to the convergence test.
-void evaluate_pass() {
+}  // namespace
+
+void step_pass_head() {
     CBRecord& c = CB;
     STEPW.JDIOLD = c.IDI / c.AQUER;
     STEPW.UDIOLD = c.UDIO;
@@ -37,11 +38,46 @@ void evaluate_pass() {
     step_terminal_voltages();
     circuit_of_kind();
     step_contact_currents();
+}
+
+void step_evaluate_pass() {
+    step_pass_head();
     step_physics_update();
     step_recombination_totals();
     step_currents();
     step_residuals_and_convergence();
 }
+
+bool step_enter_attempt() {
+    CBRecord& c = CB;
+    c.DELTA = 1.0e-6;
+    // The recovery charge of a rejected attempt is no part of the next one.
+    c.QRR = c.QRR1;
+    STEPW.FANOD = c.CDIV(c.IANOD) / c.AQUER;
+    STEPW.FGATE = c.CDIV(c.IGATE) / c.AQUER;
+    c.ITNUM = 0;
+    c.KONV(1) = true;
+    const bool second_order = c.TOLD2 > c.ZERO;
+    step_predictor();
+
+    // A prediction cut by the density band is not worth iterating on, unless
+    // the step cannot be made smaller.
+    c.CONVGD = c.KONV(1);
+    if (c.DTCLMP) {
+        c.CONVGD = true;
+    } else if (!c.KONV(1)) {
+        if (!second_order) step_reset_to_start();
+        c.CONVGD = false;
+        return false;
+    }
+
+    STEPW.BDFS0 = c.BDF0 / c.TSCALE;
+    STEPW.BDFS1 = c.BDF1 / c.TSCALE;
+    STEPW.BDFS2 = c.BDF2 / c.TSCALE;
+    return true;
+}
+
+namespace {
 
 // At the smallest step every pass counts as usable, so the iteration has no
 // exit of its own when it never settles: far beyond what a normal step takes
@@ -62,33 +98,10 @@ void UPDATE() {
         return;
     }
 
-    c.DELTA = 1.0e-6;
-    // The recovery charge of a rejected attempt is no part of the next one.
-    c.QRR = c.QRR1;
-    STEPW.FANOD = c.CDIV(c.IANOD) / c.AQUER;
-    STEPW.FGATE = c.CDIV(c.IGATE) / c.AQUER;
-    c.ITNUM = 0;
-    c.KONV(1) = true;
-    const bool second_order = c.TOLD2 > c.ZERO;
-    step_predictor();
-
-    // A prediction cut by the density band is not worth iterating on, unless
-    // the step cannot be made smaller.
-    c.CONVGD = c.KONV(1);
-    if (c.DTCLMP) {
-        c.CONVGD = true;
-    } else if (!c.KONV(1)) {
-        if (!second_order) step_reset_to_start();
-        c.CONVGD = false;
-        return;
-    }
-
-    STEPW.BDFS0 = c.BDF0 / c.TSCALE;
-    STEPW.BDFS1 = c.BDF1 / c.TSCALE;
-    STEPW.BDFS2 = c.BDF2 / c.TSCALE;
+    if (!step_enter_attempt()) return;
 
     for (;;) {
-        evaluate_pass();
+        step_evaluate_pass();
         if (pass_converged()) {
             c.CONVGD = true;
             if (std::fabs(c.TOLD1) <= c.TINY)

@@ -54,6 +54,18 @@ void step_reset_to_start();
 // CONVGD stays false.
 void step_reject();
 
+// ---- An attempt and its passes, as UPDATE runs them
+// The entry of an attempt: the step's start values, step_predictor and the BDF coefficients per
+// second. Returns false (CONVGD false; in the first step the start state restored) when the
+// density band cut the prediction and the step is not at its floor: no pass follows.
+bool step_enter_attempt();
+// The start of every pass: the values at its start (STEPW.JDIOLD, UDIOLD), the pass counters
+// ITNUM and NITER, terminal voltages, the circuit of the kind and the contact currents.
+void step_pass_head();
+// Everything a pass evaluates at the present iterate, up to the convergence test:
+// step_pass_head and the device stages.
+void step_evaluate_pass();
+
 // ---- Step coefficients and predictor
 // Sets BDF0..BDF2 (and STEPW.EXT0..EXT2), overwrites TNODE/TEMPLI/TEMPRE/EFELD/N/P by the
 // prediction and clears KONV(1) when the density band cut a prediction.

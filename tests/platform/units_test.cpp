@@ -408,6 +408,36 @@ TEST(DirectUnit, RecordsLieAtTheirOffsets) {
     EXPECT_EQ(platform::read_direct(UNIT, 3, &v, sizeof v), io::NO_SUCH_RECORD);
 }
 
+// A unit remembers how long the file is at least; records that another
+// unit on the same file adds later must still be found, and records beyond
+// the end still be missing, while short writes inside the file keep the
+// rest of their record.
+TEST(DirectUnit, RecordsAddedLaterAreFoundThroughEveryUnit) {
+    testsupport::TempDrive drive;
+    ASSERT_EQ(platform::open_unit(UNIT, direct_spec(DATA, 8)), io::OK);
+    const double one = 1.0, five = 5.0;
+    ASSERT_EQ(platform::write_direct(UNIT, 1, &one, sizeof one), io::OK);
+    ASSERT_EQ(platform::open_unit(UNIT + 1, direct_spec(DATA, 8, FileStatus::Old)), io::OK);
+    double v = 0;
+    ASSERT_EQ(platform::read_direct(UNIT + 1, 1, &v, sizeof v), io::OK);
+    EXPECT_EQ(v, 1.0);
+    EXPECT_EQ(platform::read_direct(UNIT + 1, 5, &v, sizeof v), io::NO_SUCH_RECORD);
+    ASSERT_EQ(platform::write_direct(UNIT, 5, &five, sizeof five), io::OK);
+    ASSERT_EQ(platform::read_direct(UNIT + 1, 5, &v, sizeof v), io::OK);
+    EXPECT_EQ(v, 5.0);
+    ASSERT_EQ(platform::read_direct(UNIT, 5, &v, sizeof v), io::OK);
+    EXPECT_EQ(platform::read_direct(UNIT, 6, &v, sizeof v), io::NO_SUCH_RECORD);
+    // a short write into record 3, which lies inside the file already
+    const unsigned char part[3] = {9, 9, 9};
+    ASSERT_EQ(platform::write_direct(UNIT, 3, part, sizeof part), io::OK);
+    EXPECT_EQ(platform::unit_size(UNIT), 40);
+    unsigned char back[8];
+    ASSERT_EQ(platform::read_direct(UNIT + 1, 3, back, sizeof back), io::OK);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(back), 8), std::string("\x09\x09\x09\0\0\0\0\0", 8));
+    platform::close_unit(UNIT + 1);
+    platform::close_unit(UNIT);
+}
+
 TEST(DirectUnit, ShortWriteKeepsTheRestOfTheRecord) {
     testsupport::TempDrive drive;
     ASSERT_EQ(platform::open_unit(UNIT, direct_spec(DATA, 8)), io::OK);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "simulator/cb.h"
 #include "simulator/control/devsim.h"
@@ -90,6 +91,40 @@ TEST_F(Bernoulli, PairAndDerivativesHoldOverTheRange) {
         EXPECT_NEAR(p.db, (up.b - down.b) / (2 * h), 1e-6) << x;
         EXPECT_NEAR(p.dbm, (up.bm - down.bm) / (2 * h), 1e-6) << x;
         EXPECT_NEAR(p.b, x == 0 ? 1.0 : x / std::expm1(x), 1e-14 * (1.0 + std::fabs(x))) << x;
+    }
+}
+
+// The array form: the limit forms and the series give exactly BERNOU's
+// values, the closed form within a few units in the last place (its
+// exponentials come from the array exponential); every element of blocks of
+// any length is computed, also across the block boundary.
+TEST_F(Bernoulli, ArrayFormMatchesTheScalarForm) {
+    std::vector<double> x;
+    for (double v : {-60.0, -47.0000001, -47.0, -30.0, -1.0, -1e-4, -9.9e-5, -1e-12, 0.0, 1e-12, 9.9e-5, 1e-4,
+                     0.5, 1.0, 20.0, 47.0, 47.0000001, 300.0})
+        x.push_back(v);
+    for (int k = 0; x.size() < 600; ++k) x.push_back(40.0 * std::sin(0.37 * k));  // past one block of 256
+    for (int n : {0, 1, 5, static_cast<int>(x.size())}) {
+        std::vector<double> b(n + 1, -7.0), bm(n + 1), db(n + 1), dbm(n + 1);
+        sim::BERNOU_ARRAY(x.data(), b.data(), bm.data(), db.data(), dbm.data(), n, CB.C47, CB.EM4);
+        EXPECT_EQ(b[n], -7.0) << "nothing past n";
+        for (int i = 0; i < n; ++i) {
+            const Pair r = bernou(x[i]);
+            const bool closed = std::fabs(x[i]) <= 47.0 && std::fabs(x[i]) >= 1e-4;
+            // The derivatives hold 1 - BM and e^x - BM, which lose digits to
+            // cancellation near the series bound: their scale is 1/|x|.
+            auto same = [&](double got, double want, double scale, const char* what) {
+                if (closed)
+                    EXPECT_NEAR(got, want, 4e-16 * (std::fabs(want) + scale)) << what << " x=" << x[i];
+                else
+                    EXPECT_EQ(got, want) << what << " x=" << x[i];
+            };
+            const double cancel = closed ? 1.0 / std::fabs(x[i]) : 0.0;
+            same(b[i], r.b, 0.0, "B");
+            same(bm[i], r.bm, 0.0, "BM");
+            same(db[i], r.db, cancel, "DB");
+            same(dbm[i], r.dbm, cancel, "DBM");
+        }
     }
 }
 

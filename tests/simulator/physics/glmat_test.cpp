@@ -236,4 +236,69 @@ TEST_F(BandedSolvers, SingularBlockReportsItsDiagonalAfterElimination) {
         << screen;
 }
 
+// One factorisation solved for several right-hand sides gives, bit for bit,
+// what a whole GLMAT2 gives for each of them.
+TEST_F(BandedSolvers, FactorisationOnceThenSolvesMatchWholeSolves) {
+    for (int n : {1, 2, 7}) {
+        Band nn, np, pn, pp;
+        for (int i = 1; i <= n; ++i) {
+            nn(i, 1) = 0.3 * i;
+            nn(i, 2) = 5.0 + i;
+            nn(i, 3) = -0.7;
+            np(i, 1) = 0.2;
+            np(i, 2) = 1.5;
+            np(i, 3) = 0.1 * i;
+            pn(i, 1) = -0.4;
+            pn(i, 2) = -1.0 + 0.1 * i;
+            pn(i, 3) = 0.25;
+            pp(i, 1) = 0.5;
+            pp(i, 2) = 6.0 - 0.2 * i;
+            pp(i, 3) = -0.3;
+        }
+        const Band nn0 = nn, np0 = np, pn0 = pn, pp0 = pp;
+        std::vector<double> inv(4 * LD);
+        int lines = 16;
+        sim::GLMAT2_FACTOR(inv.data(), nn.a.data(), np.a.data(), pn.a.data(), pp.a.data(), CB.IUERR, n, LD, lines,
+                           CB.TINY, CB.ONE, CB.IUPROT, "UPDATE");
+        for (int rhs = 0; rhs < 2; ++rhs) {
+            std::vector<double> f1(LD), f2(LD);
+            for (int i = 0; i < n; ++i) {
+                f1[i] = std::sin(1.3 * i + rhs) * 1e3;
+                f2[i] = std::cos(0.4 * i - rhs) / 7.0;
+            }
+            std::vector<double> g1 = f1, g2 = f2;
+            Band a = nn0, b = np0, c = pn0, d = pp0;
+            sim::GLMAT2(g1.data(), a.a.data(), b.a.data(), g2.data(), c.a.data(), d.a.data(), CB.IUERR, n, LD, lines,
+                        CB.TINY, CB.ONE, CB.IUPROT, "UPDATE");
+            sim::GLMAT2_SOLVE(f1.data(), f2.data(), inv.data(), nn.a.data(), np.a.data(), pn.a.data(),
+                              pp.a.data(), n, LD);
+            for (int i = 0; i < n; ++i) {
+                EXPECT_EQ(f1[i], g1[i]) << "n=" << n << " rhs " << rhs << " row " << i + 1;
+                EXPECT_EQ(f2[i], g2[i]) << "n=" << n << " rhs " << rhs << " row " << i + 1;
+            }
+            // the factorisation leaves the band as the whole solve does
+            EXPECT_EQ(nn.a, a.a);
+            EXPECT_EQ(pp.a, d.a);
+        }
+    }
+}
+
+TEST_F(BandedSolvers, FactorisationReportsTheSingularBlockOfItsRow) {
+    Band nn, np, pn, pp;
+    for (int i = 1; i <= 3; ++i) {
+        nn(i, 2) = 2.0;
+        pp(i, 2) = 2.0;
+    }
+    nn(2, 1) = 2.0;
+    nn(1, 3) = 2.0;
+    std::vector<double> inv(4 * LD);
+    int lines = 16;
+    auto [status, screen] = expect_stop([&] {
+        sim::GLMAT2_FACTOR(inv.data(), nn.a.data(), np.a.data(), pn.a.data(), pp.a.data(), CB.IUERR, 3, LD, lines,
+                           CB.TINY, CB.ONE, CB.IUPROT, "UPDATE");
+    });
+    EXPECT_EQ(status, 4);
+    EXPECT_NE(screen.find("\n Determinant in subroutine GLMAT2 is zero, L=   2\n"), std::string::npos) << screen;
+}
+
 }  // namespace

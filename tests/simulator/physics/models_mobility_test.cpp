@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 #include "tests/simulator/physics/models_fixture.h"
 
@@ -159,6 +160,56 @@ TEST_F(Mobility, ZeroImpuritySumEndsTheRun) {
     EXPECT_NE(stop.screen.find(" Hole impurity sum of mobility model MUTYP=1 is zero, L=   3"), std::string::npos);
 }
 
+// MOBIL1_ALL keeps what depends on the temperature (and, with model 0, on
+// unchanged scattering densities) from one call to the next: every call must
+// still give, bit for bit, what MOBIL1 gives node by node, also after a
+// node's temperature, its densities or a parameter changed.
+TEST_F(Mobility, AllNodesMatchNodeByNodeAfterEveryChange) {
+    const int n = 5;
+    CB.NMAX = n;
+    auto setup = [&] {
+        for (int k = 1; k <= n; ++k) node(k, 300.0 + 10.0 * k, 1e4 * k, 2e4 / k, 1e5 * k, 2e5);
+    };
+    auto expect_node_by_node = [&](const char* what) {
+        double all[6][n + 1];
+        sim::MOBIL1_ALL(n);
+        for (int k = 1; k <= n; ++k) {
+            all[0][k] = CB.MUN(k), all[1][k] = CB.MUP(k), all[2][k] = CB.DMNDN(k);
+            all[3][k] = CB.DMNDP(k), all[4][k] = CB.DMPDN(k), all[5][k] = CB.DMPDP(k);
+        }
+        for (int k = 1; k <= n; ++k) {
+            sim::MOBIL1(k);
+            EXPECT_EQ(all[0][k], CB.MUN(k)) << what << " node " << k;
+            EXPECT_EQ(all[1][k], CB.MUP(k)) << what << " node " << k;
+            EXPECT_EQ(all[2][k], CB.DMNDN(k)) << what << " node " << k;
+            EXPECT_EQ(all[3][k], CB.DMNDP(k)) << what << " node " << k;
+            EXPECT_EQ(all[4][k], CB.DMPDN(k)) << what << " node " << k;
+            EXPECT_EQ(all[5][k], CB.DMPDP(k)) << what << " node " << k;
+        }
+    };
+    for (int model : {0, 1}) {
+        for (double share : {0.0, 0.5}) {
+            CB.MUTYP = model;
+            CB.HMUN9 = CB.HMUP9 = share;
+            setup();
+            expect_node_by_node("first call");
+            expect_node_by_node("unchanged");
+            CB.TNODE(3) = 420.0;
+            expect_node_by_node("temperature of node 3");
+            CB.N(2) *= 3.0;
+            expect_node_by_node("density of node 2");
+            CB.NTOT(4) *= 2.0;
+            expect_node_by_node("doping of node 4");
+            CB.HMUN3 += 0.25;
+            expect_node_by_node("electron parameter");
+            CB.HMUP8 *= 1.5;
+            expect_node_by_node("hole parameter");
+            CB.LNTREF += 0.01;
+            expect_node_by_node("reference temperature");
+        }
+    }
+}
+
 // ---- High-field mobility
 
 class HighField : public ModelsTest {
@@ -241,6 +292,82 @@ TEST_F(HighField, SensitivityTermsMatchDifferenceQuotients) {
         sim::HIFLD1(2);
         EXPECT_EQ(CB.MUN(2), mun);
         EXPECT_EQ(sim::HFDN(2), hfdn);
+    }
+}
+
+// With a fixed exponent of 1 or 2 the intervals are saturated all at once;
+// that must give what the closed formula gives interval by interval, in every
+// sign case, and what HIFLD1 gives (bit for bit).
+TEST_F(HighField, FixedExponentsMatchTheFormulaInEverySignCase) {
+    struct Case {
+        double e, jn, jp;
+    };
+    const Case cases[] = {{3.0e4, 2.0, 0.5},  {-3.0e4, -2.0, -0.5}, {3.0e4, -2.0, 0.5}, {-3.0e4, 2.0, -0.5},
+                          {3.0e4, 0.0, -0.0}, {1e-301, 2.0, 0.5},   {-8.0e5, -1.0, 3.0}};
+    const int n = static_cast<int>(std::size(cases)) + 1;
+    for (double bn : {1.0, 2.0}) {
+        for (double bp : {1.0, 2.0}) {
+            CB.NMAX = n;
+            CB.HEN1 = bn;
+            CB.HEN2 = 0.0;
+            CB.HEP1 = bp;
+            CB.HEP2 = 0.0;
+            auto load = [&] {
+                for (int i = 2; i <= n; ++i) {
+                    const Case& k = cases[i - 2];
+                    CB.TEMPZ(i) = 280.0 + 20.0 * i;
+                    CB.EFELD(i) = k.e;
+                    CB.JN(i) = k.jn;
+                    CB.JP(i) = k.jp;
+                    CB.MUN(i) = 1300.0 - 10.0 * i;
+                    CB.MUP(i) = 450.0 + 5.0 * i;
+                }
+            };
+            load();
+            sim::HIFLD0();
+            EXPECT_EQ(CB.I, n + 1);
+            for (int i = 2; i <= n; ++i) {
+                const Case& k = cases[i - 2];
+                const double E = std::fabs(k.e);
+                auto expect = [&](double beta, double p3, double p4, double mu0, double j, double mu, double hfd,
+                                  double hfm, const char* who) {
+                    const bool on = E > CB.TINY && ((j >= 0) == (k.e >= 0));
+                    if (!on) {
+                        EXPECT_EQ(mu, mu0) << who << " interval " << i;
+                        EXPECT_EQ(hfd, 0.0) << who << " interval " << i;
+                        EXPECT_EQ(hfm, j) << who << " interval " << i;
+                        return;
+                    }
+                    const double v = p3 * std::pow(CB.TEMPZ(i), p4);
+                    const double q = std::pow(mu0 * E / v, beta);
+                    const double w = std::pow(1.0 + q, 1.0 / beta);
+                    EXPECT_NEAR(mu / (mu0 / w), 1.0, 1e-14) << who << " interval " << i;
+                    EXPECT_NEAR(hfd, -q * j / ((1.0 + q) * k.e), 1e-14 * std::fabs(j / k.e)) << who << " " << i;
+                    EXPECT_NEAR(hfm, j / (1.0 + q) / w, 1e-14 * std::fabs(j)) << who << " interval " << i;
+                };
+                expect(bn, CB.HEN3, CB.HEN4, 1300.0 - 10.0 * i, k.jn, CB.MUN(i), sim::HFDN(i), sim::HFMN(i),
+                       "electrons");
+                expect(bp, CB.HEP3, CB.HEP4, 450.0 + 5.0 * i, k.jp, CB.MUP(i), sim::HFDP(i), sim::HFMP(i),
+                       "holes");
+            }
+            // HIFLD1 of each interval alone gives the same mobilities and
+            // field terms
+            double mun[16], hfdn[16], mup[16], hfdp[16];
+            for (int i = 2; i <= n; ++i) {
+                mun[i] = CB.MUN(i);
+                hfdn[i] = sim::HFDN(i);
+                mup[i] = CB.MUP(i);
+                hfdp[i] = sim::HFDP(i);
+            }
+            load();
+            for (int i = 2; i <= n; ++i) {
+                sim::HIFLD1(i);
+                EXPECT_EQ(CB.MUN(i), mun[i]) << i;
+                EXPECT_EQ(sim::HFDN(i), hfdn[i]) << i;
+                EXPECT_EQ(CB.MUP(i), mup[i]) << i;
+                EXPECT_EQ(sim::HFDP(i), hfdp[i]) << i;
+            }
+        }
     }
 }
 

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "simulator/cb.h"
 #include "simulator/physics/bandt.h"
+#include "simulator/physics/centre_occupancy.h"
+#include "simulator/physics/centre_rates.h"
 #include "simulator/physics/mobil.h"
 #include "simulator/transient/update_stages.h"
 #include "tests/simulator/physics/models_fixture.h"
@@ -599,6 +602,92 @@ TEST_F(TransientDeviceResidualTest, FieldResidualCountsInTheMeasure) {
     sim::FE(4) = 0.5e-5;
     sim::step_residuals_and_convergence();
     EXPECT_TRUE(bool(c.KONV(4)));
+}
+
+// The rates of all nodes at once: what TRPRT1 and TRPRT2 give node by node,
+// bit for bit, for the lifetime model and the centre model.
+TEST_F(TransientDeviceRecombinationTest, RatesOfAllNodesMatchNodeByNode) {
+    auto& c = CB;
+    for (int model : {1, 0}) {
+        c.MODELL = model;
+        sim::TRPUPD();
+        for (sim::NodeArray* a : families()) (*a)(3) = 5.0;  // stale values must go
+        sim::TRPRT_ALL(NM);
+        EXPECT_EQ(sim::LIFETIME_RATES_ONLY, model == 1);
+        EXPECT_EQ(c.I, NM + 1);
+        std::vector<std::vector<double>> all;
+        for (sim::NodeArray* a : families()) all.emplace_back(a->data(), a->data() + NM);
+        const std::vector<double> drndn(c.DRNDN.data(), c.DRNDN.data() + NM), drpdp(c.DRPDP.data(),
+                                                                                 c.DRPDP.data() + NM);
+        for (c.I = 1; c.I <= NM; ++c.I) {
+            sim::TRPRT1();
+            sim::TRPRT2();
+        }
+        const auto fam = families();
+        for (std::size_t f = 0; f < fam.size(); ++f)
+            for (int i = 1; i <= NM; ++i) EXPECT_EQ(all[f][i - 1], (*fam[f])(i)) << "model " << model << " family " << f;
+        for (int i = 1; i <= NM; ++i) {
+            EXPECT_EQ(drndn[i - 1], c.DRNDN(i)) << i;
+            EXPECT_EQ(drpdp[i - 1], c.DRPDP(i)) << i;
+        }
+    }
+    sim::LIFETIME_RATES_ONLY = false;
+}
+
+// After the lifetime model's rates the totals skip the zero families: they
+// must come out as the sum over every family does, and only once.
+TEST_F(TransientDeviceRecombinationTest, LifetimeTotalsMatchTheSumOverAllFamilies) {
+    auto& c = CB;
+    c.MODELL = 1;
+    c.LOGAUG = true;
+    c.P(2) = c.N(2) = std::sqrt(c.NI2(2));  // equilibrium: a zero rate
+    c.BGNC(4) = 0.01;
+    struct Result {
+        std::vector<double> aej, rekn, rekp;
+    };
+    auto run = [&](bool skip) {
+        sim::TRPUPD();
+        sim::TRPRT_ALL(NM);
+        for (int i = 1; i <= NM; ++i) c.REKN(i) = c.REKP(i) = (i == 2) ? -0.0 : 1e-3 * i;
+        sim::LIFETIME_RATES_ONLY = skip;
+        sim::step_recombination_totals();
+        EXPECT_FALSE(sim::LIFETIME_RATES_ONLY);
+        Result r;
+        for (int i = 1; i <= NM; ++i) {
+            r.aej.push_back(c.AEJ(i));
+            r.rekn.push_back(c.REKN(i));
+            r.rekp.push_back(c.REKP(i));
+        }
+        return r;
+    };
+    const Result fast = run(true), full = run(false);
+    for (int i = 0; i < NM; ++i) {
+        // bit for bit, the sign of a zero included
+        EXPECT_EQ(std::signbit(fast.aej[i]), std::signbit(full.aej[i])) << i + 1;
+        EXPECT_EQ(fast.aej[i], full.aej[i]) << i + 1;
+        EXPECT_EQ(std::signbit(fast.rekn[i]), std::signbit(full.rekn[i])) << i + 1;
+        EXPECT_EQ(fast.rekn[i], full.rekn[i]) << i + 1;
+        EXPECT_EQ(fast.rekp[i], full.rekp[i]) << i + 1;
+    }
+}
+
+// The occupancy step leaves +0 in every density and derivative it does not
+// compute, whatever they held: also -0, and also where only one node held
+// something.
+TEST_F(TransientDeviceRecombinationTest, OccupancyStepClearsWhatItDoesNotCompute) {
+    auto& c = CB;
+    c.MODELL = 1;
+    c.NRZN(3) = -0.0;
+    c.DNPTNN(NM) = 4.0;
+    sim::DNRZPP(1) = -2.0;
+    sim::TRPUPD();
+    for (int i = 1; i <= NM; ++i) {
+        EXPECT_FALSE(std::signbit(c.NRZN(i))) << i;
+        EXPECT_EQ(c.NRZN(i), 0.0) << i;
+        EXPECT_EQ(c.DNPTNN(i), 0.0) << i;
+        EXPECT_EQ(sim::DNRZPP(i), 0.0) << i;
+        EXPECT_EQ(c.NDP(i), c.ND(i)) << i;
+    }
 }
 
 }  // namespace
