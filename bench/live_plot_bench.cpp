@@ -40,8 +40,9 @@ namespace {
 namespace fs = std::filesystem;
 using sim::CB;
 
-// Seconds of processor time of this process: the machine may be shared, and
-// the simulator and its window run in one thread.
+// Seconds of processor time of this process: the machine may be shared.
+// Only headless runs are timed this way, where nothing but the simulator
+// runs (on a display a thread of the window layer shows the windows).
 double cpu_seconds() {
     timespec ts{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);

@@ -479,20 +479,74 @@ long SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits) {
     return n;
 }
 
+namespace {
+
+// The part of a window's pending copy that is still to be copied: the
+// bitmap may have changed size since, so only what both still hold.
+// False when nothing is to be copied.
+bool pendingBox(const Window& w, int& x2, int& y2) {
+    const auto& p = w.pendingCopy;
+    const GdiObject* b = p.bitmap;
+    if (b == nullptr) return false;
+    x2 = std::min({p.x2, w.clientWidth - 1, b->width - 1 - p.dx});
+    y2 = std::min({p.y2, w.clientHeight - 1, b->height - 1 - p.dy});
+    return b->bitsPerPixel == bytesPerPixel() * 8 && p.x1 <= x2 && p.y1 <= y2;
+}
+
+}  // namespace
+
 void resolvePending(Window& w) {
     auto& p = w.pendingCopy;
-    GdiObject* b = p.bitmap;
-    if (b == nullptr) return;
+    int x2 = 0, y2 = 0;
+    const bool copy = pendingBox(w, x2, y2);
+    const GdiObject* b = p.bitmap;
     p.bitmap = nullptr;
+    if (!copy) return;
     const int bpp = bytesPerPixel();
-    // The bitmap may have changed size since: copy what both still hold.
-    const int x2 = std::min({p.x2, w.clientWidth - 1, b->width - 1 - p.dx});
-    const int y2 = std::min({p.y2, w.clientHeight - 1, b->height - 1 - p.dy});
-    if (b->bitsPerPixel != bpp * 8 || p.x1 > x2) return;
     const size_t n = static_cast<size_t>(x2 - p.x1 + 1) * static_cast<size_t>(bpp);
     for (int row = p.y1; row <= y2; ++row)
         std::memcpy(&w.image[static_cast<size_t>(row) * w.rowBytes + static_cast<size_t>(p.x1) * bpp],
                     &b->bits[static_cast<size_t>(row + p.dy) * b->rowBytes + static_cast<size_t>(p.x1 + p.dx) * bpp], n);
+}
+
+void windowPicture(Window& w, uint8_t* out) {
+    const size_t outRow = static_cast<size_t>(w.clientWidth) * 4;
+    if (bytesPerPixel() != 4) {
+        resolvePending(w);
+        const ImageView v{w.image.data(), w.clientWidth, w.clientHeight, w.rowBytes, 8};
+        for (int y = 0; y < w.clientHeight; ++y) {
+            uint8_t* to = out + static_cast<size_t>(y) * outRow;
+            for (int x = 0; x < w.clientWidth; ++x, to += 4) {
+                uint8_t rgb[3];
+                imageRgb(v, x, y, rgb);
+                to[0] = rgb[2];
+                to[1] = rgb[1];
+                to[2] = rgb[0];
+                to[3] = 0;
+            }
+        }
+        return;
+    }
+    // Rows of the image, the pending copy's rectangle taken from its bitmap
+    // directly: the copy stays pending, and a later copy that covers it (the
+    // next refresh) replaces it without its ever being made.
+    const auto& p = w.pendingCopy;
+    int x2 = -1, y2 = -1;
+    if (!pendingBox(w, x2, y2)) y2 = -1;
+    for (int y = 0; y < w.clientHeight; ++y) {
+        uint8_t* to = out + static_cast<size_t>(y) * outRow;
+        const uint8_t* from = &w.image[static_cast<size_t>(y) * w.rowBytes];
+        if (y < p.y1 || y > y2) {
+            std::memcpy(to, from, outRow);
+            continue;
+        }
+        const size_t left = static_cast<size_t>(p.x1) * 4, middle = static_cast<size_t>(x2 - p.x1 + 1) * 4;
+        std::memcpy(to, from, left);
+        std::memcpy(to + left, &p.bitmap->bits[static_cast<size_t>(y + p.dy) * p.bitmap->rowBytes +
+                                               static_cast<size_t>(p.x1 + p.dx) * 4],
+                    middle);
+        std::memcpy(to + left + middle, from + left + middle, outRow - left - middle);
+    }
 }
 
 void bitmapGoing(GdiObject* bitmap) {

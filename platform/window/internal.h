@@ -117,8 +117,12 @@ struct Window {
         int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // destination, inclusive
         int dx = 0, dy = 0;                    // source = destination + (dx, dy)
     } pendingCopy;
-    void* sdl = nullptr;  // SDL_Window
-    bool gl = false;      // the SDL window was made for OpenGL
+    // Its window on the display (present.cpp): 0 for none.
+    uint32_t displayId = 0;
+    bool gl = false;  // the display window was made for OpenGL
+    // The last command for the display that changes what the window shows
+    // (see displayFlush).
+    uint64_t displayShown = 0;
     HGLRC glContext = nullptr;
     DeviceContext dc;  // its own context (GetDC, BeginPaint)
 };
@@ -143,6 +147,9 @@ int nearestSystemEntry(int r, int g, int b);
 void markDirty(HWND hwnd);
 // Copies a pending BitBlt into the window's image (see Window::pendingCopy).
 void resolvePending(Window& w);
+// The window's picture as it would show: client-sized rows of 32-bit pixels
+// (blue, green, red, unused) whatever the screen's depth, into `out`.
+void windowPicture(Window& w, uint8_t* out);
 // Resolves every window's pending copy from this bitmap (it goes away).
 void bitmapGoing(GdiObject* bitmap);
 // Frees an object deleted while still named by a saved state, once nothing
@@ -159,17 +166,27 @@ struct Surface {
 Surface surfaceOf(HDC hdc);
 
 // ---- display (present.cpp) ----
+// The display is served by a thread of its own; these hand it their work in
+// order and return without waiting for it, unless they must answer.
 bool displayStart();  // opens SDL video; false headless or on failure
 bool displayScreen(int& width, int& height);
 void displayCreate(Window& w);
-void displayDestroy(Window& w);
+void displayDestroy(Window& w);  // returns once the window is gone from the screen
 void displayShow(Window& w, bool show);
 void displayTitle(Window& w);
-void displayPresent(Window& w);
+// Hands over a copy of the window's picture. Unless forced, false (nothing
+// done) while the previous one has not been taken yet.
+bool displayPresent(Window& w, bool force);
+// Waits (a few seconds at most) until the display shows what was handed to
+// it for the windows that exist: for when the program waits on its user.
+void displayFlush();
 // Turns pending display events into messages; wait: block up to timeoutMs.
 void displayPump(int timeoutMs);
 bool displayLost();
 void displayForgetLoss();  // reloadScreen: a new start after a lost display
+// The file descriptor of the connection SDL keeps to the display (an SDL
+// window of it given), -1 when there is none to wait on.
+int displayConnection(void* sdlWindow);
 bool displayMakeGl(Window& w);
 void* displayGlContext(Window& w);
 bool displayGlMakeCurrent(Window* w, void* context);

@@ -1,12 +1,41 @@
 // The display: SDL windows that show the layer's windows, SDL events as
 // messages, and OpenGL contexts.
+//
+// One thread, the presenter, owns the display: it starts SDL, makes, shows,
+// titles and destroys the SDL windows, puts the windows' pictures on them and
+// gathers the display's events. The program's thread hands it its work in
+// order, with a copy of each picture, and goes on: putting a picture on the
+// display waits for the display server, and the server's first reading of a
+// new window's picture alone takes many milliseconds. The program waits for
+// the presenter only where it waits anyway (displayFlush) or needs an answer.
+// The gathered events become messages only when the program pumps, as ever.
+// The presenter waits on the display connection and on an event counter the
+// program signals; it does not let SDL wait, since SDL's wake-up from another
+// thread may name a window the presenter is destroying.
+// OpenGL contexts are current on the program's thread: their few SDL calls
+// run there while the presenter stands still (whileHeld).
 #include <SDL.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/units.h"
@@ -21,14 +50,351 @@ namespace winlayer {
 
 namespace {
 
+// ---- what the two threads share ----
+
+struct Command {
+    enum Kind { Create, Destroy, Show, Hide, Title, Picture, Warp, Capture, Cursor, Call, Hold, Stop };
+    explicit Command(Kind k, uint32_t window = 0) : kind(k), id(window) {}
+    Kind kind;
+    uint32_t id;
+    int x = 0, y = 0, width = 0, height = 0;
+    std::string text;
+    std::function<void()> call;  // Call: run by the presenter
+    uint64_t seq = 0;
+};
+
+// The latest picture of a window, 32-bit rows; fresh until the presenter
+// takes it.
+struct Picture {
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    bool fresh = false;
+};
+
+// SDL's own queue drops events beyond this many; so does the hand-over.
+constexpr size_t kMaxEvents = 65535;
+
+struct Shared {
+    std::mutex m;
+    std::condition_variable toPresenter;  // a hold's end
+    std::condition_variable toProgram;    // done, held, events, stopped
+    std::deque<Command> commands;
+    uint64_t posted = 0;  // sequence number of the last command posted
+    uint64_t done = 0;    // of the last command carried out
+    uint64_t held = 0;    // the Hold the presenter stands still for
+    bool running = false;
+    bool startDone = false;
+    std::string startError;
+    int wakeFd = -1;  // eventfd that wakes the presenter
+    bool wakePending = false;
+    std::unordered_map<uint32_t, Picture> pictures;
+    // The pixels of a destroyed window's picture, for the next window's: a
+    // new buffer costs a page fault per page at its first copy.
+    std::vector<uint8_t> spare;
+    std::deque<SDL_Event> events;  // window ids are the layer's
+};
+
+Shared& shared() {
+    static auto* s = new Shared;
+    return *s;
+}
+
+std::thread* presenterThread = nullptr;
+pid_t presenterPid = 0;
+
+// ---- the presenter's side ----
+
+struct Presenter {
+    int connection = -1;                                // the display's descriptor
+    int glWindows = 0;
+    std::unordered_map<uint32_t, SDL_Window*> windows;  // by the layer's id
+    std::unordered_map<Uint32, uint32_t> ids;           // the layer's id by SDL's
+    std::vector<uint8_t> scratch;                       // the picture being put
+    SDL_Cursor* cursors[3] = {};
+
+    SDL_Window* find(uint32_t id) const {
+        const auto it = windows.find(id);
+        return it != windows.end() ? it->second : nullptr;
+    }
+    void add(uint32_t id, SDL_Window* s) {
+        windows[id] = s;
+        ids[SDL_GetWindowID(s)] = id;
+        if ((SDL_GetWindowFlags(s) & SDL_WINDOW_OPENGL) != 0) ++glWindows;
+        if (connection < 0) connection = displayConnection(s);
+    }
+    void drop(uint32_t id) {
+        SDL_Window* s = find(id);
+        if (s == nullptr) return;
+        if ((SDL_GetWindowFlags(s) & SDL_WINDOW_OPENGL) != 0) --glWindows;
+        ids.erase(SDL_GetWindowID(s));
+        windows.erase(id);
+        SDL_DestroyWindow(s);
+    }
+};
+
+Presenter& presenter() {
+    static auto* p = new Presenter;
+    return *p;
+}
+
+void putPicture(Shared& s, Presenter& p, uint32_t id) {
+    int width = 0, height = 0;
+    {
+        std::lock_guard<std::mutex> lock(s.m);
+        const auto it = s.pictures.find(id);
+        if (it == s.pictures.end() || !it->second.fresh) return;
+        it->second.fresh = false;
+        std::swap(p.scratch, it->second.pixels);
+        width = it->second.width;
+        height = it->second.height;
+    }
+    SDL_Window* window = p.find(id);
+    if (window == nullptr) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) return;
+    const int w = std::min(width, surface->w), h = std::min(height, surface->h);
+    if (w > 0 && h > 0)
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, p.scratch.data(), width * 4, surface->format->format,
+                          surface->pixels, surface->pitch);
+    SDL_UpdateWindowSurface(window);
+}
+
+void carryOut(Shared& s, Presenter& p, Command& c) {
+    switch (c.kind) {
+        case Command::Create: {
+            SDL_Window* w = SDL_CreateWindow(c.text.c_str(), c.x, c.y, std::max(1, c.width), std::max(1, c.height),
+                                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+            if (w != nullptr) p.add(c.id, w);
+            break;
+        }
+        case Command::Destroy: p.drop(c.id); break;
+        case Command::Show:
+            if (SDL_Window* w = p.find(c.id)) {
+                SDL_ShowWindow(w);
+                SDL_RaiseWindow(w);
+            }
+            break;
+        case Command::Hide:
+            if (SDL_Window* w = p.find(c.id)) SDL_HideWindow(w);
+            break;
+        case Command::Title:
+            if (SDL_Window* w = p.find(c.id)) SDL_SetWindowTitle(w, c.text.c_str());
+            break;
+        case Command::Picture: putPicture(s, p, c.id); break;
+        case Command::Warp:
+            if (SDL_Window* w = p.find(c.id)) SDL_WarpMouseInWindow(w, c.x, c.y);
+            break;
+        case Command::Capture: SDL_CaptureMouse(c.x != 0 ? SDL_TRUE : SDL_FALSE); break;
+        case Command::Cursor: {
+            const int k = std::clamp(c.x, 0, 2);
+            if (p.cursors[k] == nullptr)
+                p.cursors[k] = SDL_CreateSystemCursor(k == 0 ? SDL_SYSTEM_CURSOR_CROSSHAIR
+                                                             : (k == 1 ? SDL_SYSTEM_CURSOR_SIZENS : SDL_SYSTEM_CURSOR_ARROW));
+            if (p.cursors[k] != nullptr) SDL_SetCursor(p.cursors[k]);
+            break;
+        }
+        case Command::Call: c.call(); break;
+        case Command::Hold: {
+            std::unique_lock<std::mutex> lock(s.m);
+            s.held = c.seq;
+            s.toProgram.notify_all();
+            s.toPresenter.wait(lock, [&] { return s.held != c.seq; });
+            break;
+        }
+        case Command::Stop: break;
+    }
+}
+
+Uint32 windowIdOf(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_WINDOWEVENT: return e.window.windowID;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: return e.key.windowID;
+        case SDL_MOUSEMOTION: return e.motion.windowID;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return e.button.windowID;
+        default: return 0;
+    }
+}
+
+// Hands an event over with the layer's window id; events the layer does not
+// turn into messages stay here.
+void forward(Shared& s, const Presenter& p, SDL_Event e) {
+    if (e.type != SDL_QUIT) {
+        const Uint32 sdlId = windowIdOf(e);
+        if (sdlId == 0) return;
+        const auto it = p.ids.find(sdlId);
+        if (it == p.ids.end()) return;
+        switch (e.type) {
+            case SDL_WINDOWEVENT: e.window.windowID = it->second; break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: e.key.windowID = it->second; break;
+            case SDL_MOUSEMOTION: e.motion.windowID = it->second; break;
+            default: e.button.windowID = it->second; break;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(s.m);
+        if (s.events.size() >= kMaxEvents) return;
+        s.events.push_back(e);
+    }
+    s.toProgram.notify_all();
+}
+
+void presenterMain() {
+    // Signals are the program's: a break must reach the thread that waits
+    // on the console.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+
+    Shared& s = shared();
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Window images go to the display as they are: a window surface of the
+    // display's own kind, not one that SDL backs with an OpenGL renderer,
+    // which with a software OpenGL costs more to open than a short run
+    // draws. OpenGL windows make their own contexts all the same.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
+    const int wake = ok ? eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK) : -1;
+    {
+        std::lock_guard<std::mutex> lock(s.m);
+        s.startDone = true;
+        s.running = ok && wake >= 0;
+        if (!ok) s.startError = SDL_GetError();
+        if (ok && !s.running) s.startError = "no event descriptor for the display thread";
+        s.wakeFd = wake;
+    }
+    s.toProgram.notify_all();
+    if (!s.running) return;
+
+    Presenter& p = presenter();
+    for (;;) {
+        for (;;) {
+            Command c(Command::Stop);
+            {
+                std::lock_guard<std::mutex> lock(s.m);
+                if (s.commands.empty()) break;
+                c = std::move(s.commands.front());
+                s.commands.pop_front();
+            }
+            carryOut(s, p, c);
+            {
+                std::lock_guard<std::mutex> lock(s.m);
+                s.done = c.seq;
+                if (c.kind == Command::Stop) s.running = false;
+            }
+            s.toProgram.notify_all();
+            if (c.kind == Command::Stop) return;
+        }
+        // The display's events so far, then wait for more or for work. SDL
+        // has read all the connection holds; what comes later wakes poll.
+        // Only a thread drawing with OpenGL may read events from the
+        // connection behind SDL's back: with an OpenGL window the wait is
+        // short, and so is it without a connection to wait on.
+        SDL_Event e;
+        while (SDL_PollEvent(&e) != 0) forward(s, p, e);
+        pollfd fds[2] = {{s.wakeFd, POLLIN, 0}, {p.connection, POLLIN, 0}};
+        const bool bounded = p.connection < 0 || p.glWindows > 0;
+        poll(fds, p.connection >= 0 ? 2 : 1, bounded ? 10 : 100);
+        if ((fds[0].revents & POLLIN) != 0) {
+            uint64_t count = 0;
+            while (read(s.wakeFd, &count, sizeof count) > 0) {
+            }
+            std::lock_guard<std::mutex> lock(s.m);
+            s.wakePending = false;
+        }
+    }
+}
+
+// ---- the program's side ----
+
 bool started = false;
 bool lost = false;
 
-SDL_Window* sdlOf(const Window& w) { return static_cast<SDL_Window*>(w.sdl); }
+// Queues a command; its sequence number, 0 when the presenter is not there.
+uint64_t post(Command c) {
+    Shared& s = shared();
+    bool wake = false;
+    uint64_t seq = 0;
+    {
+        std::lock_guard<std::mutex> lock(s.m);
+        if (!s.running) return 0;
+        seq = c.seq = ++s.posted;
+        s.commands.push_back(std::move(c));
+        wake = !s.wakePending;
+        s.wakePending = true;
+    }
+    if (wake) {
+        const uint64_t one = 1;
+        // Only a full counter fails, and then the presenter wakes anyway.
+        if (write(s.wakeFd, &one, sizeof one) < 0) {
+        }
+    }
+    return seq;
+}
+
+// Waits until the presenter has carried out command `seq` (0: none); a
+// display server that does not answer must not hang the program, so for a
+// few seconds at most.
+void waitDone(uint64_t seq) {
+    if (seq == 0) return;
+    Shared& s = shared();
+    std::unique_lock<std::mutex> lock(s.m);
+    s.toProgram.wait_for(lock, std::chrono::seconds(5), [&] { return s.done >= seq || !s.running; });
+}
+
+// Runs `f` on the presenter and waits for it; false when it could not run.
+bool onPresenter(std::function<void()> f) {
+    Command c(Command::Call);
+    c.call = std::move(f);
+    const uint64_t seq = post(std::move(c));
+    if (seq == 0) return false;
+    Shared& s = shared();
+    std::unique_lock<std::mutex> lock(s.m);
+    s.toProgram.wait(lock, [&] { return s.done >= seq || !s.running; });
+    return s.done >= seq;
+}
+
+// Runs `f` on this thread while the presenter stands still between two of
+// its commands, so that `f` may use SDL and the presenter's windows.
+bool whileHeld(const std::function<void()>& f) {
+    const uint64_t seq = post(Command(Command::Hold));
+    if (seq == 0) return false;
+    Shared& s = shared();
+    {
+        std::unique_lock<std::mutex> lock(s.m);
+        s.toProgram.wait(lock, [&] { return s.held == seq || !s.running; });
+        if (s.held != seq) return false;
+    }
+    f();
+    {
+        std::lock_guard<std::mutex> lock(s.m);
+        s.held = 0;
+    }
+    s.toPresenter.notify_all();
+    return true;
+}
+
+// At the end of the process the presenter stops between two commands, so
+// that it is not inside the display libraries while the process tears down.
+void stopPresenter() {
+    if (presenterThread == nullptr || getpid() != presenterPid ||
+        std::this_thread::get_id() == presenterThread->get_id())
+        return;
+    if (post(Command(Command::Stop)) == 0) return;
+    Shared& s = shared();
+    std::unique_lock<std::mutex> lock(s.m);
+    if (s.toProgram.wait_for(lock, std::chrono::seconds(2), [&] { return !s.running; })) {
+        lock.unlock();
+        presenterThread->join();
+    }
+}
 
 Window* windowOf(Uint32 id) {
     for (Window* w : windows())
-        if (w->sdl != nullptr && SDL_GetWindowID(sdlOf(*w)) == id) return w;
+        if (w->displayId != 0 && w->displayId == id) return w;
     return nullptr;
 }
 
@@ -131,12 +497,13 @@ void convert(const SDL_Event& e) {
             postInput(target, WM_MOUSEMOVE, 0, MAKELPARAM(e.motion.x, e.motion.y), 0);
             if (GetCursor() != nullptr) {
                 const uintptr_t shape = cursorShape(GetCursor());
-                static SDL_Cursor* cursors[3] = {};
                 const int k = shape == IDC_CROSS ? 0 : (shape == IDC_UPARROW ? 1 : 2);
-                if (cursors[k] == nullptr)
-                    cursors[k] = SDL_CreateSystemCursor(k == 0 ? SDL_SYSTEM_CURSOR_CROSSHAIR
-                                                               : (k == 1 ? SDL_SYSTEM_CURSOR_SIZENS : SDL_SYSTEM_CURSOR_ARROW));
-                if (cursors[k] != nullptr) SDL_SetCursor(cursors[k]);
+                static int shown = -1;
+                if (k != shown) {
+                    Command c(Command::Cursor);
+                    c.x = k;
+                    if (post(std::move(c)) != 0) shown = k;
+                }
             }
             break;
         }
@@ -162,94 +529,132 @@ void convert(const SDL_Event& e) {
 
 bool displayStart() {
     if (started) return true;
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // Window images go to the display as they are: a window surface of the
-    // display's own kind, not one that SDL backs with an OpenGL renderer,
-    // which with a software OpenGL costs more to open than a short run
-    // draws. OpenGL windows make their own contexts all the same.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        MessageBoxA(nullptr, SDL_GetError(), "display not available, drawing in memory", MB_OK);
+    Shared& s = shared();
+    {
+        std::lock_guard<std::mutex> lock(s.m);
+        s.startDone = false;
+        s.startError.clear();
+    }
+    auto* thread = new std::thread(presenterMain);
+    {
+        std::unique_lock<std::mutex> lock(s.m);
+        s.toProgram.wait(lock, [&] { return s.startDone; });
+    }
+    if (!s.running) {
+        thread->join();
+        delete thread;
+        MessageBoxA(nullptr, s.startError.c_str(), "display not available, drawing in memory", MB_OK);
         return false;
     }
+    presenterThread = thread;
+    presenterPid = getpid();
+    std::atexit(stopPresenter);
     started = true;
     // A program that waits on the console shows its windows as they are.
-    platform::set_keyboard_wait_hook([] { presentWindows(true); });
+    platform::set_keyboard_wait_hook([] {
+        presentWindows(true);
+        displayFlush();
+    });
     return true;
 }
 
 // The screen size comes from the display when KAVRO_SCREEN does not say.
 bool displayScreen(int& width, int& height) {
-    SDL_DisplayMode mode;
-    if (!started || SDL_GetCurrentDisplayMode(0, &mode) != 0) return false;
+    if (!started) return false;
+    SDL_DisplayMode mode{};
+    int status = -1;
+    if (!onPresenter([&] { status = SDL_GetCurrentDisplayMode(0, &mode); }) || status != 0) return false;
     width = mode.w;
     height = mode.h;
     return true;
 }
 
 void displayCreate(Window& w) {
+    static uint32_t lastId = 0;
     const int f = GetSystemMetrics(SM_CXFRAME), c = GetSystemMetrics(SM_CYCAPTION);
-    SDL_Window* s = SDL_CreateWindow(w.title.c_str(), w.x + f, w.y + f + c, std::max(1, w.clientWidth),
-                                     std::max(1, w.clientHeight), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    w.sdl = s;
+    Command create(Command::Create);
+    create.id = ++lastId;
+    create.x = w.x + f;
+    create.y = w.y + f + c;
+    create.width = w.clientWidth;
+    create.height = w.clientHeight;
+    create.text = w.title;
+    const uint64_t seq = post(std::move(create));
+    if (seq == 0) return;
+    w.displayId = lastId;
+    w.displayShown = seq;
 }
 
 void displayDestroy(Window& w) {
-    if (w.sdl != nullptr) SDL_DestroyWindow(sdlOf(w));
-    w.sdl = nullptr;
+    if (w.displayId == 0) return;
+    {
+        Shared& s = shared();
+        std::lock_guard<std::mutex> lock(s.m);
+        const auto it = s.pictures.find(w.displayId);
+        if (it != s.pictures.end()) {
+            if (it->second.pixels.capacity() > s.spare.capacity()) s.spare.swap(it->second.pixels);
+            s.pictures.erase(it);
+        }
+    }
+    // A closed window is gone from the screen when the program goes on:
+    // whoever looks for windows then must not find it.
+    waitDone(post(Command(Command::Destroy, w.displayId)));
+    w.displayId = 0;
+    w.displayShown = 0;
 }
 
 void displayShow(Window& w, bool show) {
-    if (w.sdl == nullptr) return;
-    if (show) {
-        SDL_ShowWindow(sdlOf(w));
-        SDL_RaiseWindow(sdlOf(w));
-        w.dirty = true;
-    } else {
-        SDL_HideWindow(sdlOf(w));
-    }
+    if (w.displayId == 0) return;
+    if (const uint64_t seq = post(Command(show ? Command::Show : Command::Hide, w.displayId))) w.displayShown = seq;
+    if (show) w.dirty = true;
 }
 
 void displayTitle(Window& w) {
-    if (w.sdl != nullptr) SDL_SetWindowTitle(sdlOf(w), w.title.c_str());
+    if (w.displayId == 0) return;
+    Command c(Command::Title, w.displayId);
+    c.text = w.title;
+    if (const uint64_t seq = post(std::move(c))) w.displayShown = seq;
 }
 
-void displayPresent(Window& w) {
-    if (w.sdl == nullptr || w.gl || w.image.empty()) return;
-    SDL_Surface* surface = SDL_GetWindowSurface(sdlOf(w));
-    if (surface == nullptr) return;
-    const int width = std::min(w.clientWidth, surface->w), height = std::min(w.clientHeight, surface->h);
-    if (bytesPerPixel() == 4) {
-        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, w.image.data(), w.rowBytes, surface->format->format,
-                          surface->pixels, surface->pitch);
-    } else {
-        std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
-        const ImageView v = windowImage(&w);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                uint8_t rgb[3];
-                imageRgb(v, x, y, rgb);
-                row[4 * x] = rgb[2];
-                row[4 * x + 1] = rgb[1];
-                row[4 * x + 2] = rgb[0];
-                row[4 * x + 3] = 0;
-            }
-            SDL_ConvertPixels(width, 1, SDL_PIXELFORMAT_RGB888, row.data(), width * 4, surface->format->format,
-                              static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch,
-                              surface->pitch);
-        }
+bool displayPresent(Window& w, bool force) {
+    if (w.displayId == 0 || w.gl || w.image.empty()) return true;
+    Shared& s = shared();
+    {
+        // The copy is made under the lock: the presenter takes the lock only
+        // for a moment, to take the picture or to count a command done.
+        std::lock_guard<std::mutex> lock(s.m);
+        Picture& p = s.pictures[w.displayId];
+        if (p.fresh && !force) return false;
+        if (p.pixels.capacity() == 0) p.pixels.swap(s.spare);
+        p.pixels.resize(static_cast<size_t>(w.clientWidth) * static_cast<size_t>(w.clientHeight) * 4);
+        windowPicture(w, p.pixels.data());
+        p.width = w.clientWidth;
+        p.height = w.clientHeight;
+        p.fresh = true;
     }
-    SDL_UpdateWindowSurface(sdlOf(w));
+    if (const uint64_t seq = post(Command(Command::Picture, w.displayId))) w.displayShown = seq;
+    return true;
+}
+
+void displayFlush() {
+    if (!started) return;
+    uint64_t last = 0;
+    for (const Window* w : windows()) last = std::max(last, w->displayShown);
+    waitDone(last);
 }
 
 void displayPump(int timeoutMs) {
     if (!started) return;
-    SDL_Event e;
-    if (timeoutMs > 0) {
-        if (SDL_WaitEventTimeout(&e, timeoutMs) != 0) convert(e);
+    Shared& s = shared();
+    std::deque<SDL_Event> events;
+    {
+        std::unique_lock<std::mutex> lock(s.m);
+        if (timeoutMs > 0)
+            s.toProgram.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                 [&] { return !s.events.empty() || !s.running; });
+        events.swap(s.events);
     }
-    while (SDL_PollEvent(&e) != 0) convert(e);
+    for (const SDL_Event& e : events) convert(e);
 }
 
 bool displayLost() { return lost; }
@@ -257,57 +662,99 @@ bool displayLost() { return lost; }
 void displayForgetLoss() { lost = false; }
 
 void displayWarpMouse(Window& w, int x, int y) {
-    if (w.sdl != nullptr) SDL_WarpMouseInWindow(sdlOf(w), x, y);
+    if (w.displayId == 0) return;
+    Command c(Command::Warp, w.displayId);
+    c.x = x;
+    c.y = y;
+    post(std::move(c));
 }
 
 bool displayMousePosition(int& x, int& y) {
     if (!started) return false;
-    SDL_GetGlobalMouseState(&x, &y);
+    int gx = 0, gy = 0;
+    if (!onPresenter([&] { SDL_GetGlobalMouseState(&gx, &gy); })) return false;
+    x = gx;
+    y = gy;
     return true;
 }
 
 void displayCapture(bool on) {
-    if (started) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+    if (!started) return;
+    Command c(Command::Capture);
+    c.x = on ? 1 : 0;
+    post(std::move(c));
 }
 
 // ---- OpenGL ----
 
+namespace {
+// The context SDL made current on this thread (SDL keeps it per thread too).
+thread_local void* currentGl = nullptr;
+}  // namespace
+
 bool displayMakeGl(Window& w) {
     if (w.gl) return true;
-    if (!started) return false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    if (!started || w.displayId == 0) return false;
+    const uint32_t id = w.displayId;
     const Uint32 shown = w.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     const int f = GetSystemMetrics(SM_CXFRAME), c = GetSystemMetrics(SM_CYCAPTION);
-    SDL_Window* s = SDL_CreateWindow(w.title.c_str(), w.x + f, w.y + f + c, std::max(1, w.clientWidth),
-                                     std::max(1, w.clientHeight), SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | shown);
-    if (s == nullptr) return false;
-    displayDestroy(w);
-    w.sdl = s;
-    w.gl = true;
-    return true;
+    const int x = w.x + f, y = w.y + f + c, width = std::max(1, w.clientWidth), height = std::max(1, w.clientHeight);
+    const std::string title = w.title;
+    bool made = false;
+    onPresenter([&] {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+        SDL_Window* s = SDL_CreateWindow(title.c_str(), x, y, width, height,
+                                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | shown);
+        if (s == nullptr) return;
+        Presenter& p = presenter();
+        p.drop(id);
+        p.add(id, s);
+        made = true;
+    });
+    if (made) w.gl = true;
+    return made;
 }
 
 void* displayGlContext(Window& w) {
-    if (!w.gl || w.sdl == nullptr) return nullptr;
-    return SDL_GL_CreateContext(sdlOf(w));
+    if (!w.gl || w.displayId == 0) return nullptr;
+    void* context = nullptr;
+    whileHeld([&] {
+        SDL_Window* s = presenter().find(w.displayId);
+        if (s != nullptr) context = SDL_GL_CreateContext(s);
+    });
+    if (context != nullptr) currentGl = context;
+    return context;
 }
 
 bool displayGlMakeCurrent(Window* w, void* context) {
     if (!started) return false;
-    if (w == nullptr || context == nullptr) return SDL_GL_MakeCurrent(nullptr, nullptr) == 0;
-    return SDL_GL_MakeCurrent(sdlOf(*w), static_cast<SDL_GLContext>(context)) == 0;
+    // Without a window or a context: none is current any more.
+    if (w == nullptr) context = nullptr;
+    const uint32_t id = context != nullptr ? w->displayId : 0;
+    int status = -1;
+    whileHeld([&] {
+        SDL_Window* s = id != 0 ? presenter().find(id) : nullptr;
+        if (context == nullptr || s != nullptr) status = SDL_GL_MakeCurrent(s, static_cast<SDL_GLContext>(context));
+    });
+    if (status == 0) currentGl = context;
+    return status == 0;
 }
 
 void displayGlDelete(void* context) {
-    if (context != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+    if (context == nullptr) return;
+    whileHeld([&] { SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context)); });
+    if (currentGl == context) currentGl = nullptr;
 }
 
 void displayGlSwap(Window& w) {
-    if (w.gl && w.sdl != nullptr) SDL_GL_SwapWindow(sdlOf(w));
+    if (!w.gl || w.displayId == 0) return;
+    whileHeld([&] {
+        if (SDL_Window* s = presenter().find(w.displayId)) SDL_GL_SwapWindow(s);
+    });
 }
 
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd) {
@@ -378,7 +825,7 @@ void CALLBACK tessCombine(const GLdouble coords[3], void*[4], const GLfloat[4], 
 }  // namespace
 
 BOOL wglUseFontOutlinesA(HDC hdc, DWORD first, DWORD count, DWORD listBase, float, float, int, void*) {
-    if (headless() || hdc == nullptr || SDL_GL_GetCurrentContext() == nullptr) return FALSE;
+    if (headless() || hdc == nullptr || currentGl == nullptr) return FALSE;
     GLUtesselator* tess = gluNewTess();
     if (tess == nullptr) return FALSE;
     using Fn = void(CALLBACK*)();

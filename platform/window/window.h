@@ -9,7 +9,10 @@
 // (D one of 32, 8, 4) says otherwise, no wait blocks, and GetMessageA on an
 // empty queue ends the loop at once (see endedByIdle). With a display, each
 // window is an SDL window whose client area stands at the window's client
-// position; SDL events become the messages.
+// position; SDL events become the messages. A thread of the layer's own
+// serves the display, so that the program does not wait for the display
+// server while it draws; it waits for it only before it waits for its user
+// (GetMessageA, Sleep, a console read) and when a window is destroyed.
 //
 // Images: bitmaps are 32 bits per pixel (bytes blue, green, red, unused) on
 // a true-colour screen, and one byte per pixel on 8- and 4-bit screens, the

@@ -189,9 +189,8 @@ void presentWindows(bool force) {
     for (Window* w : windows()) {
         if (!w->dirty) continue;
         w->dirty = false;
-        if (!w->visible) continue;
-        resolvePending(*w);
-        displayPresent(*w);
+        // Still showing the one before: this picture goes at a later call.
+        if (w->visible && !displayPresent(*w, force)) w->dirty = true;
     }
 }
 
@@ -461,7 +460,10 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT lo, UINT hi) {
             *msg = MSG{nullptr, WM_QUIT, idle, 0, now(), {cursorX, cursorY}, 0};
             return FALSE;
         }
+        // The program waits for its user now: the display first shows
+        // everything it was given.
         presentWindows(true);
+        displayFlush();
         displayPump(50);
     }
 }
@@ -699,6 +701,7 @@ void SetLastError(DWORD code) { lastError = code; }
 void Sleep(DWORD ms) {
     if (headless()) return;
     presentWindows(true);
+    displayFlush();
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 

@@ -205,11 +205,12 @@ Model0Cache model0_cache;
 // whose mobility does not follow the carriers).
 KAVRO_NODE_LOOP bool model0_nodes_unchanged(const Model0Cache& m, int nmax) {
     const CBRecord& c = CB;
-    bool same = true;
-    for (int k = 1; k <= nmax; ++k)
-        same &= (m.temperature[k] == c.TNODE(k)) & (m.ns_n[k] == electron_density(k)) &
-                (m.ns_p[k] == hole_density(k));
-    return same;
+    int same = 1;
+    for (int k = 1; k <= nmax; ++k) {
+        const double nn = electron_density(k), np = hole_density(k);
+        same &= int(m.temperature[k] == c.TNODE(k)) & int(m.ns_n[k] == nn) & int(m.ns_p[k] == np);
+    }
+    return same != 0;
 }
 
 KAVRO_NODE_LOOP void store_model0_nodes(const Model0Cache& m, int nmax) {

@@ -462,6 +462,58 @@ TEST_F(WindowLayer, BitBltCopiesBackBufferIntoWindow) {
     DeleteObject(b);
 }
 
+// The picture handed to the display takes a pending copy from its bitmap
+// without making the copy; it must equal the image once the copy is made.
+TEST_F(WindowLayer, PictureForTheDisplayEqualsTheImageWithItsPendingCopy) {
+    struct Case {
+        const char* screen;
+        int x, y, width, height, sx, sy;  // the copy; width 0: none
+    };
+    const Case cases[] = {
+        {nullptr, 0, 0, 100, 50, 0, 0},    // the whole client area
+        {nullptr, 7, 3, 20, 10, 5, 2},     // a part, from elsewhere in the bitmap
+        {nullptr, 50, 25, 100, 50, 80, 30},  // cut by the bitmap's and the window's edges
+        {nullptr, -4, -6, 30, 30, 0, 0},   // starting outside the window
+        {nullptr, 0, 0, 0, 0, 0, 0},       // nothing pending
+        {"800x600x8", 7, 3, 20, 10, 5, 2},  // palette screen: colours through the palette
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.width << "x" << c.height
+                                        << (c.screen != nullptr ? c.screen : ""));
+        TearDown();
+        useScreen(c.screen);
+        HWND w = open(0, 0, 108, 81);  // client 100 x 50
+        HBRUSH green = CreateSolidBrush(RGB(0, 160, 0));
+        RECT all{0, 0, 100, 50};
+        FillRect(GetDC(w), &all, green);
+        Canvas back(90, 45);
+        if (c.screen == nullptr) {
+            std::vector<uint8_t> bits(90 * 45 * 4);
+            for (size_t k = 0; k < bits.size(); ++k) bits[k] = static_cast<uint8_t>((k * 37) ^ (k >> 7));
+            SetBitmapBits(back.bitmap, static_cast<DWORD>(bits.size()), bits.data());
+        } else {
+            for (int y = 0; y < 45; ++y)
+                for (int x = 0; x < 90; ++x) SetPixel(back.dc, x, y, RGB((x * 3) & 255, (y * 5) & 255, 128));
+        }
+        if (c.width > 0) {
+            ASSERT_TRUE(BitBlt(GetDC(w), c.x, c.y, c.width, c.height, back.dc, c.sx, c.sy, SRCCOPY));
+        }
+        std::vector<uint8_t> picture(100 * 50 * 4);
+        windowPicture(*w, picture.data());
+        const ImageView v = windowImage(w);  // makes the copy
+        int differ = 0;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 100; ++x) {
+                uint8_t rgb[3];
+                imageRgb(v, x, y, rgb);
+                const uint8_t* p = &picture[(static_cast<size_t>(y) * 100 + x) * 4];
+                differ += p[2] != rgb[0] || p[1] != rgb[1] || p[0] != rgb[2];
+            }
+        EXPECT_EQ(differ, 0);
+        DeleteObject(green);
+    }
+}
+
 TEST_F(WindowLayer, BitmapBitsRoundTrip) {
     Canvas c(3, 2);
     BITMAP info{};

@@ -33,6 +33,24 @@ double band_times(Band& m, const std::vector<double>& x, int i, int n1, int n2) 
     return s;
 }
 
+// A well-conditioned 2x2-block band of n rows.
+void fill_blocks(Band& nn, Band& np, Band& pn, Band& pp, int n) {
+    for (int i = 1; i <= n; ++i) {
+        nn(i, 1) = 0.3 * i;
+        nn(i, 2) = 5.0 + i;
+        nn(i, 3) = -0.7;
+        np(i, 1) = 0.2;
+        np(i, 2) = 1.5;
+        np(i, 3) = 0.1 * i;
+        pn(i, 1) = -0.4;
+        pn(i, 2) = -1.0 + 0.1 * i;
+        pn(i, 3) = 0.25;
+        pp(i, 1) = 0.5;
+        pp(i, 2) = 6.0 - 0.2 * i;
+        pp(i, 3) = -0.3;
+    }
+}
+
 class BandedSolvers : public ::testing::Test {
 protected:
     testsupport::TempDrive drive;
@@ -170,19 +188,8 @@ TEST_F(BandedSolvers, BlockSolveGivesTheSolution) {
     for (int n : {1, 2, 6}) {
         Band nn, np, pn, pp;
         std::vector<double> u1(LD, 0.0), u2(LD, 0.0), f1(LD, 0.0), f2(LD, 0.0);
+        fill_blocks(nn, np, pn, pp, n);
         for (int i = 1; i <= n; ++i) {
-            nn(i, 1) = 0.3 * i;
-            nn(i, 2) = 5.0 + i;
-            nn(i, 3) = -0.7;
-            np(i, 1) = 0.2;
-            np(i, 2) = 1.5;
-            np(i, 3) = 0.1 * i;
-            pn(i, 1) = -0.4;
-            pn(i, 2) = -1.0 + 0.1 * i;
-            pn(i, 3) = 0.25;
-            pp(i, 1) = 0.5;
-            pp(i, 2) = 6.0 - 0.2 * i;
-            pp(i, 3) = -0.3;
             u1[i - 1] = std::cos(0.7 * i);
             u2[i - 1] = 1.0 / (1.0 + i);
         }
@@ -241,20 +248,7 @@ TEST_F(BandedSolvers, SingularBlockReportsItsDiagonalAfterElimination) {
 TEST_F(BandedSolvers, FactorisationOnceThenSolvesMatchWholeSolves) {
     for (int n : {1, 2, 7}) {
         Band nn, np, pn, pp;
-        for (int i = 1; i <= n; ++i) {
-            nn(i, 1) = 0.3 * i;
-            nn(i, 2) = 5.0 + i;
-            nn(i, 3) = -0.7;
-            np(i, 1) = 0.2;
-            np(i, 2) = 1.5;
-            np(i, 3) = 0.1 * i;
-            pn(i, 1) = -0.4;
-            pn(i, 2) = -1.0 + 0.1 * i;
-            pn(i, 3) = 0.25;
-            pp(i, 1) = 0.5;
-            pp(i, 2) = 6.0 - 0.2 * i;
-            pp(i, 3) = -0.3;
-        }
+        fill_blocks(nn, np, pn, pp, n);
         const Band nn0 = nn, np0 = np, pn0 = pn, pp0 = pp;
         std::vector<double> inv(4 * LD);
         int lines = 16;

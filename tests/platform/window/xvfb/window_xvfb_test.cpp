@@ -8,12 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/units.h"
 #include "platform/window/internal.h"
 #include "platform/window/window.h"
 #include "plotlib/raster/window_rasteriser.h"
+#include "tests/platform/window/xvfb/screen_grab.h"
 #include "tests/support/display_tools.h"
 
 using namespace winlayer;
@@ -125,6 +128,60 @@ TEST_F(OnDisplay, ScreenshotOfClientAreaEqualsWindowImage) {
     DeleteObject(font);
     DeleteObject(bitmap);
     DeleteDC(back);
+}
+
+// The display shows the windows in a thread of its own; a program that asks
+// on the console waits until the screen shows its windows as they are. A
+// window closed just before leaves nothing of its picture to the next one.
+TEST_F(OnDisplay, ConsoleReadWaitsUntilTheScreenShowsTheWindows) {
+    xvfbtest::ScreenGrab screen;
+    ASSERT_TRUE(screen.connected());
+    // Big: the display's first showing of a new window's picture takes
+    // long enough to be seen unfinished.
+    const int cx = 100, cy = 20, w = 1700, h = 1000;
+    auto paint = [&](HWND hwnd, COLORREF colour) {
+        HDC back = CreateCompatibleDC(nullptr);
+        HBITMAP bitmap = CreateCompatibleBitmap(back, w, h);
+        HGDIOBJ initial = SelectObject(back, bitmap);
+        HBRUSH brush = CreateSolidBrush(colour);
+        RECT all{0, 0, w, h};
+        FillRect(back, &all, brush);
+        RECT mark{w / 4, h / 4, w / 2, h / 2};
+        FillRect(back, &mark, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        BitBlt(GetDC(hwnd), 0, 0, w, h, back, 0, 0, SRCCOPY);
+        SelectObject(back, initial);
+        DeleteObject(brush);
+        DeleteObject(bitmap);
+        DeleteDC(back);
+    };
+    HWND first = open(cx, cy, w, h);
+    paint(first, RGB(200, 0, 0));
+    presentWindows(true);
+    DestroyWindow(first);
+    HWND second = open(cx, cy, w, h);
+    paint(second, RGB(0, 0, 200));
+
+    std::istringstream keyboard("\n");
+    std::ostringstream console;
+    platform::redirect_console(&keyboard, &console);
+    std::string answer;
+    platform::read_record(platform::KEYBOARD_UNIT, answer);
+    platform::redirect_console(nullptr, nullptr);
+    // At once: nothing may be left for the display to do.
+    std::vector<uint8_t> shown;
+    ASSERT_TRUE(screen.grab(cx + 4, cy + 27, w, h, shown));
+    const ImageView image = windowImage(second);
+    int differ = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t rgb[3];
+            imageRgb(image, x, y, rgb);
+            if (std::memcmp(&shown[(static_cast<size_t>(y) * w + x) * 3], rgb, 3) != 0) ++differ;
+        }
+    EXPECT_EQ(differ, 0);
+    uint8_t corner[3];
+    imageRgb(image, 0, 0, corner);
+    EXPECT_EQ(corner[2], 200);
 }
 
 TEST_F(OnDisplay, RightClickAndReturnArriveAsMessages) {
