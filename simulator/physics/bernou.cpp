@@ -83,28 +83,12 @@ void BERNOU_ARRAY(const double* X, double* B, double* BM, double* DB, double* DB
         }
         vmath::exp_expm1_array(x, e, em1, m);
         bernoulli_closed_form(X + start, e, em1, B + start, BM + start, DB + start, DBM + start, m);
+        // The limit forms and the series are BERNOU's own.
         for (int j = 0; j < m; ++j) {
             const int k = start + j;
             const double v = X[k];
-            if (v < -XMAX) {
-                B[k] = -v;
-                DB[k] = -1.0;
-                BM[k] = 0.0;
-                DBM[k] = 0.0;
-            } else if (v > XMAX) {
-                B[k] = 0.0;
-                DB[k] = 0.0;
-                BM[k] = v;
-                DBM[k] = 1.0;
-            } else if (!(std::fabs(v) >= XSMALL)) {
-                const double x2 = v * v, x3 = x2 * v;
-                const double b = 1.0 / (1.0 + v / 2.0 + x2 / 6.0 + x3 / 24.0);
-                const double bm = 1.0 / (1.0 - v / 2.0 + x2 / 6.0 - x3 / 24.0);
-                B[k] = b;
-                BM[k] = bm;
-                DB[k] = -(0.5 + v / 3.0 + x2 / 8.0) * b * b;
-                DBM[k] = (0.5 - v / 3.0 + x2 / 8.0) * bm * bm;
-            }
+            if (std::fabs(v) > XMAX || !(std::fabs(v) >= XSMALL))
+                BERNOU(v, B[k], BM[k], DB[k], DBM[k], 0.0, 0.5, 1.0, 2.0, 3.0, 6.0, 8.0, 24.0, XMAX, XSMALL);
         }
     }
 }

@@ -132,14 +132,13 @@ inline Model0Factors hole_factors(double theta) {
 // excess density. The two carriers multiply the derivative's factors in orders
 // of their own; each keeps its order, to the last bit.
 struct Model0Carrier {
-    double ns = std::numeric_limits<double>::quiet_NaN();  // the density it was made for
-    double mu = 0.0, dmu = 0.0;
+    double mu, dmu;
 };
 inline Model0Carrier model0_carrier(const Model0Factors& f, double ns, double h8, double h9, bool electron) {
     const double q = std::pow(f.scale * ns / h8, f.an);
     const double d = 1.0 + q;
     const double b = f.b / d;
-    return {ns, f.base + b, electron ? -b * q * h9 * f.an / (d * ns) : -h9 * f.an * q * b / (d * ns)};
+    return {f.base + b, electron ? -b * q * h9 * f.an / (d * ns) : -h9 * f.an * q * b / (d * ns)};
 }
 
 void store_model0(int K, const Model0Carrier& n, const Model0Carrier& p) {
@@ -244,6 +243,26 @@ inline SaturationAt saturation_at(const Saturation& s, double lt) {
     return {s.p3 * std::exp(s.p4 * lt), s.p1 * std::exp(s.p2 * lt)};
 }
 
+// q = r**beta, d = 1 + q and w = d**(1/beta) for a ratio r = mu |E| / v;
+// the two exponents of the usual parameter sets (1 for holes, 2 for
+// electrons) need no logarithm.
+struct SaturationTerms {
+    double q, d, w;
+};
+template <int BETA>
+inline __attribute__((always_inline)) SaturationTerms fixed_exponent_terms(double r) {
+    const double q = BETA == 2 ? r * r : r;
+    const double d = 1.0 + q;
+    return {q, d, BETA == 2 ? std::sqrt(d) : d};
+}
+inline SaturationTerms saturation_terms(double r, double beta) {
+    if (beta == 1.0) return fixed_exponent_terms<1>(r);
+    if (beta == 2.0) return fixed_exponent_terms<2>(r);
+    const double q = std::exp(beta * std::log(r));
+    const double d = 1.0 + q;
+    return {q, d, std::exp(std::log(d) / beta)};
+}
+
 // Saturation of one carrier in an interval. mu is the low-field interval
 // mobility on entry and the field-dependent one on return; hfd and (when
 // given) hfm receive the sensitivity terms.
@@ -258,24 +277,8 @@ inline void saturate(const SaturationAt& s, double efeld, double j, double& mu, 
         if (hfm) *hfm = j / (r * r);
         return;
     }
-    const double beta = s.beta;
     const double r = mu * E / v;
-    // q = r**beta and w = (1 + q)**(1/beta); the two exponents of the usual
-    // parameter sets (1 for holes, 2 for electrons) need no logarithm.
-    double q, d, w;
-    if (beta == 1.0) {
-        q = r;
-        d = c.ONE + q;
-        w = d;
-    } else if (beta == 2.0) {
-        q = r * r;
-        d = c.ONE + q;
-        w = std::sqrt(d);
-    } else {
-        q = std::exp(beta * std::log(r));
-        d = c.ONE + q;
-        w = std::exp(std::log(d) / beta);
-    }
+    const auto [q, d, w] = saturation_terms(r, s.beta);
     mu = mu / w;
     hfd = -q * j / (d * efeld);
     if (hfm) *hfm = (j / d) / w;
@@ -338,10 +341,7 @@ inline __attribute__((always_inline)) void saturate_carrier_body(int nmax, doubl
         const double e = efeld[k], jk = j[k], m = mu[k];
         const double E = std::fabs(e);
         const bool on = !(E <= tiny) & ((jk >= 0.0) == (e >= 0.0));
-        const double r = m * E / at[k].v;
-        const double q = BETA == 2 ? r * r : r;
-        const double d = 1.0 + q;
-        const double w = BETA == 2 ? std::sqrt(d) : d;
+        const auto [q, d, w] = fixed_exponent_terms<BETA>(m * E / at[k].v);
         // Everything is computed for every interval, then chosen.
         const double m_sat = m / w, hfd_sat = -q * jk / (d * e), hfm_sat = (jk / d) / w;
         const double h = hfd[k], g = hfm[k];

@@ -6,22 +6,25 @@
 
 #define KAVRO_NODE_LOOP __attribute__((target_clones("avx2", "default")))
 
+namespace sim {
+
+// The larger of a running maximum r and v; a NaN v leaves r as it is.
+inline double larger(double r, double v) { return r < v ? v : r; }
+
 // The largest of start and the values a[0..n-1] that are not NaN, where none
-// of them is negative: what a running "if (m < a[i]) m = a[i]" gives, in
-// four independent runs, since the order of a maximum does not matter.
+// of them is negative: what a running maximum gives, in four independent
+// runs, since the order of a maximum does not matter.
 inline double largest_of(const double* a, int n, double start) {
     double m0 = start, m1 = start, m2 = start, m3 = start;
     int i = 0;
     for (; i + 4 <= n; i += 4) {
-        if (m0 < a[i]) m0 = a[i];
-        if (m1 < a[i + 1]) m1 = a[i + 1];
-        if (m2 < a[i + 2]) m2 = a[i + 2];
-        if (m3 < a[i + 3]) m3 = a[i + 3];
+        m0 = larger(m0, a[i]);
+        m1 = larger(m1, a[i + 1]);
+        m2 = larger(m2, a[i + 2]);
+        m3 = larger(m3, a[i + 3]);
     }
-    for (; i < n; ++i)
-        if (m0 < a[i]) m0 = a[i];
-    if (m0 < m1) m0 = m1;
-    if (m0 < m2) m0 = m2;
-    if (m0 < m3) m0 = m3;
-    return m0;
+    for (; i < n; ++i) m0 = larger(m0, a[i]);
+    return larger(larger(larger(m0, m1), m2), m3);
 }
+
+}  // namespace sim

@@ -103,19 +103,31 @@ inline void eliminate_into(BandArray& dn, BandArray& dp, int node, int col0, dou
 
 // Eliminates the field correction of interval i from the matrix and, for
 // the trial DJ, from the right-hand side.
-inline void eliminate_interval(CBRecord& c, int i, double dj) {
+// The right-hand-side part for the trial DJ: the field row of interval i
+// shifted by DJ and added to the rows of nodes i-1 and i.
+inline void eliminate_rhs(CBRecord& c, int i, double dj, const Multipliers& t) {
     FE(i) = FE(i) + dj;
+    const double fe = FE(i);
+    c.FP(i) += t.hole_i * fe;
+    c.FP(i - 1) += t.hole_left * fe;
+    c.FN(i) += t.electron_i * fe;
+    c.FN(i - 1) += t.electron_left * fe;
+}
+
+inline void eliminate_interval(CBRecord& c, int i, double dj) {
     const Multipliers t = multipliers(c, i);
     const double nl = c.DFEDNL(i), nr = c.DFEDNR(i), pl = c.DFEDPL(i), pr = c.DFEDPR(i);
-    const double fe = FE(i);
     eliminate_into(c.DFPDN, c.DFPDP, i, 1, t.hole_i, nl, nr, pl, pr);
-    c.FP(i) += t.hole_i * fe;
     eliminate_into(c.DFPDN, c.DFPDP, i - 1, 2, t.hole_left, nl, nr, pl, pr);
-    c.FP(i - 1) += t.hole_left * fe;
     eliminate_into(c.DFNDN, c.DFNDP, i, 1, t.electron_i, nl, nr, pl, pr);
-    c.FN(i) += t.electron_i * fe;
     eliminate_into(c.DFNDN, c.DFNDP, i - 1, 2, t.electron_left, nl, nr, pl, pr);
-    c.FN(i - 1) += t.electron_left * fe;
+    eliminate_rhs(c, i, dj, t);
+}
+
+// The system shifted by the trial DJ at its two ends.
+inline void shift_ends(CBRecord& c, int nmax, double dj) {
+    c.FN(nmax) = c.FN(nmax) - dj * c.CDIV(nmax);
+    c.FP(1) = c.FP(1) - dj * c.CDIV(1);
 }
 
 // The first trial: elimination, factorisation and forward solve in one
@@ -133,8 +145,7 @@ void first_trial(double dj) {
     const Band b{c.DFNDN.data(), c.DFNDP.data(), c.DFPDN.data(), c.DFPDP.data(), NODES};
     double* const fn = c.FN.data();
     double* const fp = c.FP.data();
-    c.FN(nmax) = c.FN(nmax) - dj * c.CDIV(nmax);
-    c.FP(1) = c.FP(1) - dj * c.CDIV(1);
+    shift_ends(c, nmax, dj);
     if (nmax >= 2) eliminate_interval(c, 2, dj);
     auto invert = [&](const Block& d, int k) {
         if (invert_row(d, SAVED.inverses, k, c.TINY, c.ONE)) return;
@@ -157,17 +168,8 @@ void first_trial(double dj) {
 void later_trial(double dj) {
     CBRecord& c = CB;
     const int nmax = c.NMAX;
-    c.FN(nmax) = c.FN(nmax) - dj * c.CDIV(nmax);
-    c.FP(1) = c.FP(1) - dj * c.CDIV(1);
-    for (int i = 2; i <= nmax; ++i) {
-        FE(i) = FE(i) + dj;
-        const Multipliers t = multipliers(c, i);
-        const double fe = FE(i);
-        c.FP(i) += t.hole_i * fe;
-        c.FP(i - 1) += t.hole_left * fe;
-        c.FN(i) += t.electron_i * fe;
-        c.FN(i - 1) += t.electron_left * fe;
-    }
+    shift_ends(c, nmax, dj);
+    for (int i = 2; i <= nmax; ++i) eliminate_rhs(c, i, dj, multipliers(c, i));
     GLMAT2_SOLVE(c.FN.data(), c.FP.data(), SAVED.inverses, c.DFNDN.data(), c.DFNDP.data(), c.DFPDN.data(),
                  c.DFPDP.data(), nmax, NODES);
 }

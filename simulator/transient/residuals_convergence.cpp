@@ -86,11 +86,7 @@ KAVRO_NODE_LOOP void node_residual_measures(const CBRecord& c, int nmax, double*
         const double d = 0.1 + std::max(std::fabs(c.JDI(i)), std::fabs(c.JDI(i + 1)));
         const double dn = d * c.CDIV(i);
         const double a = std::fabs(c.FN(i)) / dn, b = std::fabs(c.FP(i)) / dn, e = std::fabs(FE(i)) / d;
-        double r = 0.0;
-        r = r < a ? a : r;
-        r = r < b ? b : r;
-        r = r < e ? e : r;
-        m[i - 1] = r;
+        m[i - 1] = larger(larger(larger(0.0, a), b), e);
     }
 }
 

@@ -159,10 +159,6 @@ void step_reset_to_start() {
 
 namespace {
 
-// The largest of r and the values that are not NaN, as a running maximum
-// keeps it.
-inline double larger(double r, double v) { return r < v ? v : r; }
-
 // Per node the largest relative change of the densities, the field and the
 // temperature: the second differences over the last two steps.
 KAVRO_NODE_LOOP void first_order_changes(const CBRecord& c, int nmax, double* __restrict out) {
