@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +31,22 @@ namespace {
 constexpr std::size_t READ_CHUNK = 64 * 1024;
 constexpr std::size_t WRITE_FLUSH_AT = 64 * 1024;
 
+// Direct-access writes are held back, as a few extents, until one of these
+// limits is reached (or something needs the file as it is): the simulator
+// writes two small records per time step, and a system call for each costs
+// more than the step's share of the file.
+constexpr std::size_t PENDING_EXTENTS_MAX = 8;
+constexpr std::size_t PENDING_BYTES_MAX = 64 * 1024;
+// A watcher of the file, or a killed program, misses at most this much.
+constexpr std::int64_t PENDING_AGE_MAX_NS = 500'000'000;
+
+// Bytes of a direct-access unit written by the program but not yet to the file.
+struct PendingExtent {
+    std::int64_t off = 0;
+    std::string bytes;
+    std::int64_t end() const { return off + static_cast<std::int64_t>(bytes.size()); }
+};
+
 struct UnitRecord {
     int fd = -1;
     std::string name;  // Windows name as opened ("" for a scratch file)
@@ -39,10 +56,14 @@ struct UnitRecord {
     FileAction action = FileAction::ReadWrite;
     int recl = 0;
     bool regular = true;  // a regular file: can be truncated and sized
+    // The file itself, to find the other units connected to it.
+    dev_t dev = 0;
+    ino_t ino = 0;
 
     // Sequential position: the byte offset of the next record.
     std::int64_t pos = 0;
-    // Read buffer: file bytes from rbuf_off on, valid while nothing is written.
+    // Read buffer: file bytes from rbuf_off on. A sequential unit drops it
+    // when it starts writing; a direct unit's writes go into it as well.
     std::string rbuf;
     std::int64_t rbuf_off = 0;
     // Write mode: the file was cut at the first write position and the records
@@ -55,6 +76,16 @@ struct UnitRecord {
     // through this program's direct writes), so that a record within it needs
     // no fstat to be found or written whole; -1 until measured.
     std::int64_t size_at_least = -1;
+
+    // Direct access, regular files: writes not yet in the file, disjoint, in
+    // the order they were begun; pending_bytes is their total and
+    // pending_since the time of the oldest. complete_to: the file must reach
+    // at least this size once they are written (a short write of a new record
+    // makes the whole record, its rest zero); 0 for nothing to do.
+    std::vector<PendingExtent> pending;
+    std::size_t pending_bytes = 0;
+    std::int64_t pending_since = 0;
+    std::int64_t complete_to = 0;
 };
 
 std::istream* g_keyboard = nullptr;
@@ -127,6 +158,79 @@ int flush_writes(UnitRecord& u) {
     return status;
 }
 
+std::int64_t monotonic_ns() {
+    // The coarse clock is read without entering the kernel.
+    struct timespec ts {};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// The end of the record that holds the byte before `end`.
+std::int64_t record_end(const UnitRecord& u, std::int64_t end) {
+    const std::int64_t recl = u.recl;
+    return (end + recl - 1) / recl * recl;
+}
+
+// Writes the pending extents of a direct unit in their order. On a failure
+// what reached the file is dropped from them and the rest stays pending, so
+// that nothing is written twice and nothing is lost unreported.
+int flush_pending(UnitRecord& u) {
+    std::size_t done = 0;
+    int status = iostat::OK;
+    for (; done < u.pending.size(); ++done) {
+        PendingExtent& e = u.pending[done];
+        std::size_t written = 0;
+        status = write_all(u.fd, e.bytes.data(), e.bytes.size(), e.off, written);
+        const std::int64_t end = e.off + static_cast<std::int64_t>(written);
+        u.size_at_least = std::max(u.size_at_least, end);
+        if (status != iostat::OK) {
+            e.bytes.erase(0, written);
+            e.off = end;
+            u.pending_bytes -= written;
+            break;
+        }
+        if (u.regular && end % u.recl != 0) u.complete_to = std::max(u.complete_to, record_end(u, end));
+        u.pending_bytes -= written;
+    }
+    u.pending.erase(u.pending.begin(), u.pending.begin() + static_cast<std::ptrdiff_t>(done));
+    if (status != iostat::OK) return status;
+
+    // A short write of a new record: the record still exists whole, its rest
+    // zero, so that reading it back does not fail. Only the last such record
+    // can lie beyond the file's end once every extent is written.
+    if (u.complete_to > u.size_at_least) {
+        struct stat st {};
+        if (::fstat(u.fd, &st) != 0) return iostat::from_errno(errno);
+        if (static_cast<std::int64_t>(st.st_size) < u.complete_to) {
+            while (::ftruncate(u.fd, static_cast<off_t>(u.complete_to)) != 0) {
+                if (errno != EINTR) return iostat::from_errno(errno);
+            }
+        }
+        u.size_at_least = std::max(static_cast<std::int64_t>(st.st_size), u.complete_to);
+    }
+    u.complete_to = 0;
+    return iostat::OK;
+}
+
+// Everything a unit holds back, sequential or direct, to its file.
+int flush_held(UnitRecord& u) {
+    const int status = flush_writes(u);
+    const int direct = flush_pending(u);
+    return status != iostat::OK ? status : direct;
+}
+
+bool same_file(const UnitRecord& a, const UnitRecord& b) {
+    return &a != &b && a.dev == b.dev && a.ino == b.ino;
+}
+
+// Before the file of a unit is read or measured, what this program has
+// written to it through any unit must be in it.
+int flush_file(UnitRecord& u);
+
+// A unit cut the file: what the other units on it have read ahead, and what
+// they know of its size, is stale.
+void forget_file_contents(const UnitRecord& u);
+
 // Leaves write mode before the position is used for reading or moved.
 int end_writing(UnitRecord& u) {
     int status = flush_writes(u);
@@ -145,6 +249,7 @@ int begin_writing(UnitRecord& u) {
     }
     u.rbuf.clear();
     u.size_at_least = -1;
+    forget_file_contents(u);
     u.writing = true;
     u.wbuf_off = u.pos;
     return iostat::OK;
@@ -183,7 +288,7 @@ int open_scratch_fd() {
 }
 
 int close_record(UnitRecord& u, bool remove) {
-    int status = flush_writes(u);
+    int status = flush_held(u);
     // Deleted while still held, so that no other process can take the file
     // between the release of the lock and the deletion.
     if (remove && !u.path.empty()) {
@@ -211,6 +316,10 @@ int read_file_record(UnitRecord& u, std::string& line) {
     for (;;) {
         std::int64_t buffered_end = u.rbuf_off + static_cast<std::int64_t>(u.rbuf.size());
         if (u.pos < u.rbuf_off || u.pos >= buffered_end) {
+            if (int status = flush_file(u); status != iostat::OK) {
+                line.clear();
+                return status;
+            }
             u.rbuf.resize(READ_CHUNK);
             ssize_t n = read_all(u.fd, u.rbuf.data(), READ_CHUNK, u.pos);
             if (n < 0) {
@@ -242,6 +351,23 @@ int read_file_record(UnitRecord& u, std::string& line) {
     return iostat::OK;
 }
 
+int flush_file(UnitRecord& u) {
+    int status = flush_held(u);
+    for (auto& [unit, other] : table()) {
+        if (!same_file(u, other)) continue;
+        if (int s = flush_held(other); status == iostat::OK) status = s;
+    }
+    return status;
+}
+
+void forget_file_contents(const UnitRecord& u) {
+    for (auto& [unit, other] : table()) {
+        if (!same_file(u, other)) continue;
+        other.rbuf.clear();
+        if (other.access == FileAccess::Direct) other.size_at_least = -1;
+    }
+}
+
 }  // namespace
 
 int open_unit(int unit, const OpenSpec& spec) {
@@ -255,6 +381,10 @@ int open_unit(int unit, const OpenSpec& spec) {
     // A unit that is connected already is disconnected first, keeping its file:
     // this is how a file is re-opened with another record length.
     if (find_unit(unit) != nullptr) close_unit(unit, false);
+    // The file may be one that another unit has written to: what those units
+    // hold back is written first, so that this one finds it there. A failure
+    // stays with the other unit, which reports it when it flushes again.
+    for (auto& [other_unit, other] : table()) flush_held(other);
 
     UnitRecord u;
     u.access = spec.access;
@@ -265,6 +395,14 @@ int open_unit(int unit, const OpenSpec& spec) {
     if (spec.status == FileStatus::Scratch) {
         u.fd = open_scratch_fd();
         if (u.fd < 0) return iostat::from_errno(errno);
+        struct stat st {};
+        if (::fstat(u.fd, &st) != 0) {
+            int err = errno;
+            ::close(u.fd);
+            return iostat::from_errno(err);
+        }
+        u.dev = st.st_dev;
+        u.ino = st.st_ino;
     } else {
         std::string_view name = spec.name;
         while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
@@ -307,6 +445,8 @@ int open_unit(int unit, const OpenSpec& spec) {
             return iostat::IS_DIRECTORY;
         }
         u.regular = S_ISREG(st.st_mode);
+        u.dev = st.st_dev;
+        u.ino = st.st_ino;
 
         if (spec.exclusive) {
             int rc;
@@ -337,6 +477,7 @@ int open_unit(int unit, const OpenSpec& spec) {
         }
     }
 
+    if (spec.status == FileStatus::Replace) forget_file_contents(u);
     table()[unit] = std::move(u);
     return iostat::OK;
 }
@@ -372,7 +513,7 @@ std::int64_t unit_size(int unit) {
     if (is_console(unit)) return 0;
     UnitRecord* u = find_unit(unit);
     if (u == nullptr) return -1;
-    flush_writes(*u);
+    flush_file(*u);
     struct stat st {};
     if (::fstat(u->fd, &st) != 0) return -1;
     return static_cast<std::int64_t>(st.st_size);
@@ -445,6 +586,79 @@ int rewind_unit(int unit) {
     return iostat::OK;
 }
 
+namespace {
+
+// Takes a direct write into the pending extents. It joins every extent it
+// overlaps or continues (their union is one range, since each touches the
+// write): a header rewritten at every step stays one extent, and records
+// written one after another grow one extent.
+void add_pending(UnitRecord& u, std::int64_t off, const char* data, std::size_t bytes) {
+    const std::int64_t end = off + static_cast<std::int64_t>(bytes);
+    std::size_t first = u.pending.size();
+    std::size_t touched = 0;
+    std::int64_t lo = off;
+    std::int64_t hi = end;
+    for (std::size_t i = 0; i < u.pending.size(); ++i) {
+        const PendingExtent& e = u.pending[i];
+        if ((e.off < end && e.end() > off) || e.end() == off) {
+            ++touched;
+            if (first == u.pending.size()) first = i;
+            lo = std::min(lo, e.off);
+            hi = std::max(hi, e.end());
+        }
+    }
+    if (first == u.pending.size()) {
+        u.pending.push_back({off, std::string(data, bytes)});
+        u.pending_bytes += bytes;
+        return;
+    }
+    PendingExtent& target = u.pending[first];
+    if (target.off == lo && target.end() == hi) {
+        // Inside one extent (the header again, a short write onto a pending
+        // record): the extent's other bytes stay as they are.
+        std::memcpy(target.bytes.data() + (off - lo), data, bytes);
+        return;
+    }
+    if (target.off == lo && hi == end && touched == 1) {
+        // The next record after an extent (or one reaching beyond its end):
+        // the extent grows in place, without a copy of what it holds.
+        const std::size_t before = target.bytes.size();
+        target.bytes.resize(static_cast<std::size_t>(hi - lo));
+        std::memcpy(target.bytes.data() + (off - lo), data, bytes);
+        u.pending_bytes += target.bytes.size() - before;
+        return;
+    }
+    std::string merged(static_cast<std::size_t>(hi - lo), '\0');
+    std::size_t kept = 0;
+    for (std::size_t i = first; i < u.pending.size();) {
+        const PendingExtent& e = u.pending[i];
+        if ((e.off < end && e.end() > off) || e.end() == off) {
+            std::memcpy(merged.data() + (e.off - lo), e.bytes.data(), e.bytes.size());
+            kept += e.bytes.size();
+            if (i != first) {
+                u.pending.erase(u.pending.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+        }
+        ++i;
+    }
+    std::memcpy(merged.data() + (off - lo), data, bytes);
+    u.pending_bytes = u.pending_bytes - kept + merged.size();
+    u.pending[first].off = lo;
+    u.pending[first].bytes = std::move(merged);
+}
+
+// Whether a write at off would need an extent of its own.
+bool needs_new_extent(const UnitRecord& u, std::int64_t off, std::size_t bytes) {
+    const std::int64_t end = off + static_cast<std::int64_t>(bytes);
+    for (const PendingExtent& e : u.pending) {
+        if ((e.off < end && e.end() > off) || e.end() == off) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int write_direct(int unit, int rec, const void* data, std::size_t bytes) {
     if (is_console(unit)) return iostat::INCOMPATIBLE_ACCESS;
     UnitRecord* u = find_unit(unit);
@@ -454,24 +668,45 @@ int write_direct(int unit, int rec, const void* data, std::size_t bytes) {
     if (rec < 1) return iostat::NO_SUCH_RECORD;
     if (bytes > static_cast<std::size_t>(u->recl)) return iostat::RECL_MISMATCH;
     const std::int64_t offset = static_cast<std::int64_t>(rec - 1) * u->recl;
-    std::size_t written = 0;
-    if (int status = write_all(u->fd, static_cast<const char*>(data), bytes, offset, written);
-        status != iostat::OK) {
-        return status;
+    const char* bytes_in = static_cast<const char*>(data);
+
+    // Only one unit on a file holds writes back at a time, so that they reach
+    // it in the order they were made.
+    for (auto& [other_unit, other] : table()) {
+        if (!same_file(*u, other)) continue;
+        other.rbuf.clear();
+        if (int status = flush_held(other); status != iostat::OK) return status;
     }
-    const std::int64_t record_end = offset + u->recl;
-    u->size_at_least = std::max(u->size_at_least, offset + static_cast<std::int64_t>(bytes));
-    if (bytes < static_cast<std::size_t>(u->recl) && u->regular && u->size_at_least < record_end) {
-        // A short write of a new record: the record still exists whole, its
-        // rest zero, so that reading it back does not fail.
-        struct stat st {};
-        if (::fstat(u->fd, &st) != 0) return iostat::from_errno(errno);
-        if (static_cast<std::int64_t>(st.st_size) < record_end &&
-            ::ftruncate(u->fd, static_cast<off_t>(record_end)) != 0) {
-            return iostat::from_errno(errno);
-        }
-        u->size_at_least = std::max(static_cast<std::int64_t>(st.st_size), record_end);
+
+    const std::int64_t now = monotonic_ns();
+    if (!u->pending.empty() &&
+        (now - u->pending_since >= PENDING_AGE_MAX_NS || u->pending_bytes >= PENDING_BYTES_MAX ||
+         (u->pending.size() >= PENDING_EXTENTS_MAX && needs_new_extent(*u, offset, bytes)))) {
+        // A failure here leaves this write undone: the caller learns of it,
+        // and what is pending does not grow without bound.
+        if (int status = flush_pending(*u); status != iostat::OK) return status;
     }
+    if (bytes == 0) {
+        // Nothing to write, but the record exists from now on, zero when new.
+        if (u->regular) u->complete_to = std::max(u->complete_to, offset + u->recl);
+        return iostat::OK;
+    }
+    if (u->pending.empty()) u->pending_since = now;
+    add_pending(*u, offset, bytes_in, bytes);
+
+    // What was read ahead sees the write at once; the other units on the file
+    // read it again once this unit has flushed it for them.
+    const std::int64_t buf_end = u->rbuf_off + static_cast<std::int64_t>(u->rbuf.size());
+    const std::int64_t end = offset + static_cast<std::int64_t>(bytes);
+    if (offset < buf_end && end > u->rbuf_off) {
+        const std::int64_t from = std::max(offset, u->rbuf_off);
+        const std::int64_t to = std::min(end, buf_end);
+        std::memcpy(u->rbuf.data() + (from - u->rbuf_off), bytes_in + (from - offset),
+                    static_cast<std::size_t>(to - from));
+    }
+
+    // A device or pipe is written at once: there is no file to come back to.
+    if (!u->regular || u->pending_bytes >= PENDING_BYTES_MAX) return flush_pending(*u);
     return iostat::OK;
 }
 
@@ -484,6 +719,7 @@ int read_direct(int unit, int rec, void* data, std::size_t bytes) {
     }
     if (rec < 1) return iostat::NO_SUCH_RECORD;
     if (bytes > static_cast<std::size_t>(u->recl)) return iostat::RECL_MISMATCH;
+    if (int status = flush_file(*u); status != iostat::OK) return status;
     const std::int64_t offset = static_cast<std::int64_t>(rec - 1) * u->recl;
     if (u->regular && offset + u->recl > u->size_at_least) {
         // Only a record that lies whole within the file exists.
@@ -492,9 +728,30 @@ int read_direct(int unit, int rec, void* data, std::size_t bytes) {
         u->size_at_least = static_cast<std::int64_t>(st.st_size);
         if (offset + u->recl > u->size_at_least) return iostat::NO_SUCH_RECORD;
     }
-    ssize_t n = read_all(u->fd, static_cast<char*>(data), bytes, offset);
-    if (n < 0) return iostat::from_errno(errno);
-    if (static_cast<std::size_t>(n) < bytes) return iostat::NO_SUCH_RECORD;
+    char* out = static_cast<char*>(data);
+    if (!u->regular || bytes >= READ_CHUNK) {
+        // Devices are read as asked; large records need no second copy.
+        ssize_t n = read_all(u->fd, out, bytes, offset);
+        if (n < 0) return iostat::from_errno(errno);
+        if (static_cast<std::size_t>(n) < bytes) return iostat::NO_SUCH_RECORD;
+        return iostat::OK;
+    }
+    const std::int64_t end = offset + static_cast<std::int64_t>(bytes);
+    if (offset < u->rbuf_off || end > u->rbuf_off + static_cast<std::int64_t>(u->rbuf.size())) {
+        // The records from this one on, read ahead in one go. A file grown
+        // since the last fill is read again here.
+        u->rbuf.resize(READ_CHUNK);
+        ssize_t n = read_all(u->fd, u->rbuf.data(), READ_CHUNK, offset);
+        if (n < 0) {
+            int err = errno;
+            u->rbuf.clear();
+            return iostat::from_errno(err);
+        }
+        u->rbuf.resize(static_cast<std::size_t>(n));
+        u->rbuf_off = offset;
+        if (static_cast<std::size_t>(n) < bytes) return iostat::NO_SUCH_RECORD;
+    }
+    if (bytes > 0) std::memcpy(out, u->rbuf.data() + (offset - u->rbuf_off), bytes);
     return iostat::OK;
 }
 
@@ -503,14 +760,14 @@ void flush_unit(int unit) {
         screen().flush();
         return;
     }
-    if (UnitRecord* u = find_unit(unit)) flush_writes(*u);
+    if (UnitRecord* u = find_unit(unit)) flush_held(*u);
 }
 
 int sync_unit(int unit) {
     if (is_console(unit)) return iostat::INCOMPATIBLE_ACCESS;
     UnitRecord* u = find_unit(unit);
     if (u == nullptr) return iostat::NOT_CONNECTED;
-    if (int status = flush_writes(*u); status != iostat::OK) return status;
+    if (int status = flush_held(*u); status != iostat::OK) return status;
     while (::fsync(u->fd) != 0) {
         // A file that cannot be synced (a pipe, a terminal) has nothing to bring to a disk.
         if (errno == EINVAL || errno == EROFS) break;

@@ -55,7 +55,8 @@ inline OpenSpec direct_access_spec(std::string name, int recl) {
 int open_unit(int unit, const OpenSpec& spec);
 
 // Disconnects a unit; with remove the file is deleted. A unit that is not
-// connected: nothing happens and 0 is returned.
+// connected: nothing happens and 0 is returned. The status is that of writing
+// what the unit still held back.
 int close_unit(int unit, bool remove = false);
 
 // Closes every unit (keeping the files); used when a program stops.
@@ -83,10 +84,20 @@ int rewind_unit(int unit);
 // A write of fewer bytes than recl leaves the rest of the record as it was
 // (zero when new); a write of more than recl fails. A read of a record that lies
 // (partly) beyond the end of the file returns NO_SUCH_RECORD.
+//
+// Writes to a regular file are held back and reach it together: when a few
+// extents or 64 KiB are pending, when the oldest is half a second old, before
+// the file is read or measured through any unit, before another unit writes
+// to it, whenever a unit is opened, and in flush_unit, sync_unit, close_unit
+// and close_all_units. A write checks its unit, record and length at once. A
+// failure to write what was held back is the status of the call that flushed
+// it; the bytes that did not reach the file stay held (the write that had to
+// flush first is then refused). Reads are served from a buffer read ahead from
+// the record asked for on; writes through the unit go into it as well.
 int write_direct(int unit, int rec, const void* data, std::size_t bytes);
 int read_direct(int unit, int rec, void* data, std::size_t bytes);
 
-// Flushes buffered output of a unit (files and screen).
+// Writes what a unit holds back to its file (files), or flushes the screen.
 void flush_unit(int unit);
 // Flushes a file unit and brings its data to the disk; the I/O status.
 int sync_unit(int unit);

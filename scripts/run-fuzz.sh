@@ -25,13 +25,14 @@ declare -A budget=(
   [fuzz_gif_reader]=8 [fuzz_bmp_reader]=8 [fuzz_tiff_reader]=10 [fuzz_metafile]=8 [fuzz_fits]=8
   [fuzz_axes]=8 [fuzz_maps]=8 [fuzz_labtxt]=6 [fuzz_clip3d]=6 [fuzz_triang]=8 [fuzz_ply]=6
   [fuzz_curvix_files]=10 [fuzz_curvix_dialogue]=8 [fuzz_survix_files]=10 [fuzz_survix_dialogue]=8
-  [fuzz_hidlin]=6 [fuzz_datpt_tools]=8
+  [fuzz_hidlin]=6 [fuzz_datpt_tools]=8 [fuzz_direct_units]=5
 )
 order=(fuzz_deck fuzz_result_files fuzz_restart_image fuzz_core_text fuzz_library_calls fuzz_bitmapfile
   fuzz_raster fuzz_window_bitmap fuzz_window_messages fuzz_draw fuzz_bdf fuzz_vector_writers fuzz_pdf_writer
   fuzz_ttf fuzz_formula fuzz_shields fuzz_live_plot fuzz_png_reader fuzz_gif_reader fuzz_bmp_reader
   fuzz_tiff_reader fuzz_metafile fuzz_fits fuzz_axes fuzz_maps fuzz_labtxt fuzz_clip3d fuzz_triang fuzz_ply
-  fuzz_curvix_files fuzz_curvix_dialogue fuzz_survix_files fuzz_survix_dialogue fuzz_hidlin fuzz_datpt_tools)
+  fuzz_curvix_files fuzz_curvix_dialogue fuzz_survix_files fuzz_survix_dialogue fuzz_hidlin fuzz_datpt_tools
+  fuzz_direct_units)
 if (($#)); then order=("$@"); fi
 
 # The sanitizer build of the tests is the fuzz build: configured the same way,
@@ -142,6 +143,7 @@ options() {
     fuzz_restart_image) echo "-max_len=1760000 -timeout=30" ;;
     fuzz_deck | fuzz_result_files) echo "-timeout=10" ;;
     fuzz_datpt_tools) echo "-max_len=20000 -timeout=10" ;;
+    fuzz_direct_units) echo "-max_len=600 -timeout=10" ;;
     fuzz_raster | fuzz_bitmapfile | fuzz_window_bitmap) echo "-max_len=4096 -timeout=10" ;;
     fuzz_bdf) echo "-max_len=8192 -timeout=10" ;;
     fuzz_png_reader | fuzz_gif_reader | fuzz_bmp_reader | fuzz_tiff_reader | fuzz_metafile)

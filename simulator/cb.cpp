@@ -2,10 +2,16 @@
 
 #include <cstring>
 
+#include "simulator/physics/centre_occupancy.h"
+#include "simulator/physics/centre_rates.h"
+
 namespace sim {
 
 void cb_initialize() {
     std::memset(static_cast<void*>(&CB), 0, sizeof(CB));
+    // What the time step remembers of the record's arrays is void now.
+    occupancy_arrays_changed();
+    rate_arrays_changed();
 
     // Units and counters.
     CB.IUKEY = 5;

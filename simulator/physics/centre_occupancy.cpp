@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <iterator>
+#include <span>
 
 #include "simulator/cb.h"
 #include "simulator/physics/node_loops.h"
@@ -67,16 +67,30 @@ Level rz_donor(int k) { return {CB.BNRZ(k), CB.BPRZ(k), CB.KDC2(k), CB.KDV2(k)};
 Level pt_acceptor(int k) { return {CB.CNPTA(k), CB.CPPTA(k), CB.KACPT(k), CB.KAVPT(k)}; }
 Level pt_donor(int k) { return {CB.CNPTD(k), CB.CPPTD(k), CB.KDCPT(k), CB.KDVPT(k)}; }
 
-// Every charged density and derivative the occupancy step writes; the two
-// dopant densities come first.
-NodeArray* const OCCUPANCY_ARRAYS[] = {&CB.NDP,   &CB.NAN_,   &DNDPN,     &DNDPP,     &DNANN,     &DNANP,
-                                       &CB.NRZN,  &DNRZNN,    &DNRZNP,    &CB.NRZP,   &DNRZPN,    &DNRZPP,
-                                       &CB.NPTP,  &CB.DNPTPN, &CB.DNPTPP, &CB.NPTN,   &CB.DNPTNN, &CB.DNPTNP,
-                                       &CB.NAZN,  &CB.DNAZNN, &CB.DNAZNP, &CB.NVZN,   &CB.DNVZNN, &CB.DNVZNP,
-                                       &CB.NKZP,  &CB.DNKZPN, &CB.DNKZPP};
+// Every charged density and derivative the occupancy step writes, in three
+// groups: the two dopant densities; the dopant and RZ derivatives, which share
+// their storage with the Bernoulli values (the transient's currents rewrite
+// them in every pass); the densities and derivatives the centres own.
+NodeArray* const DOPANT_ARRAYS[] = {&CB.NDP, &CB.NAN_};
+NodeArray* const SHARED_ARRAYS[] = {&DNDPN, &DNDPP, &DNANN, &DNANP, &DNRZNN, &DNRZNP, &DNRZPN, &DNRZPP};
+NodeArray* const CENTRE_ARRAYS[] = {&CB.NRZN,   &CB.NRZP,   &CB.NPTP,   &CB.DNPTPN, &CB.DNPTPP, &CB.NPTN,
+                                    &CB.DNPTNN, &CB.DNPTNP, &CB.NAZN,   &CB.DNAZNN, &CB.DNAZNP, &CB.NVZN,
+                                    &CB.DNVZNN, &CB.DNVZNP, &CB.NKZP,   &CB.DNKZPN, &CB.DNKZPP};
+
+// The lifetime-model path of TRPUPD leaves the centre arrays +0 at nodes
+// 1..nmax and nothing else of the pass writes them, so it remembers having
+// done so instead of reading them all again in every pass. Any other writer
+// drops that through occupancy_arrays_changed().
+struct ClearedCentres {
+    bool known = false;
+    int nmax = 0;
+};
+ClearedCentres cleared_centres;
 
 void clear_node(int k) {
-    for (NodeArray* a : OCCUPANCY_ARRAYS) (*a)(k) = 0.0;
+    for (NodeArray* a : DOPANT_ARRAYS) (*a)(k) = 0.0;
+    for (NodeArray* a : SHARED_ARRAYS) (*a)(k) = 0.0;
+    for (NodeArray* a : CENTRE_ARRAYS) (*a)(k) = 0.0;
 }
 
 // Whether nodes 1..n of an array hold +0 throughout: reading is cheaper than
@@ -87,15 +101,21 @@ KAVRO_NODE_LOOP bool all_plus_zero(const double* a, int n) {
     return bits == 0;
 }
 
-// Clears nodes 1..nmax of the arrays from index `first` of the list on, one
-// array at a time.
-void clear_nodes(int nmax, int first) {
-    for (size_t a = static_cast<size_t>(first); a < std::size(OCCUPANCY_ARRAYS); ++a) {
-        double* v = OCCUPANCY_ARRAYS[a]->data();
+// Clears nodes 1..nmax of the arrays, one array at a time.
+void clear_nodes(std::span<NodeArray* const> arrays, int nmax) {
+    if (nmax < 1) return;
+    for (NodeArray* a : arrays) {
+        double* v = a->data();
         // An array that holds something mostly does so at its first node.
-        if (nmax < 1 || (std::bit_cast<std::uint64_t>(v[0]) == 0 && all_plus_zero(v, nmax))) continue;
+        if (std::bit_cast<std::uint64_t>(v[0]) == 0 && all_plus_zero(v, nmax)) continue;
         std::fill_n(v, nmax, 0.0);
     }
+}
+
+void clear_nodes(int nmax) {
+    clear_nodes(DOPANT_ARRAYS, nmax);
+    clear_nodes(SHARED_ARRAYS, nmax);
+    clear_nodes(CENTRE_ARRAYS, nmax);
 }
 
 // ---- Implicit step
@@ -143,8 +163,11 @@ ThreeState step_three(const StepCoefficients& t, double c, const Level& a, const
 
 }  // namespace
 
+void occupancy_arrays_changed() { cleared_centres.known = false; }
+
 void TRPJAC(const int& K) {
     const int k = K;
+    occupancy_arrays_changed();
     clear_node(k);
     const double n = CB.N(k), p = CB.P(k);
 
@@ -237,7 +260,13 @@ void TRPUPD() {
     if (CB.MODELL == 1) {
         // Fully ionised dopants, no centre kinetics: the doping stays whole
         // charge (the two densities are written whole, the rest cleared).
-        clear_nodes(nmax, 2);
+        // The arrays shared with the Bernoulli values hold the currents'
+        // coefficients of the last pass: reading them first gains nothing.
+        for (NodeArray* a : SHARED_ARRAYS) std::fill_n(a->data(), nmax, 0.0);
+        if (!cleared_centres.known || cleared_centres.nmax != nmax) {
+            clear_nodes(CENTRE_ARRAYS, nmax);
+            cleared_centres = {true, nmax};
+        }
         for (int k = 1; k <= nmax; ++k) {
             CB.NDP(k) = CB.ND(k);
             CB.NAN_(k) = CB.NA(k);
@@ -245,7 +274,8 @@ void TRPUPD() {
         return;
     }
 
-    clear_nodes(nmax, 0);
+    occupancy_arrays_changed();
+    clear_nodes(nmax);
     const StepCoefficients t{CB.BDF0 / CB.MEGA, CB.BDF1 / CB.MEGA, CB.BDF2 / CB.MEGA};
 
     // Dopant atoms.

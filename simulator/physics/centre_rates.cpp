@@ -83,6 +83,22 @@ Family k_centre(int k) { return {CB.NKEE + CB.NKHE(k), CB.CNKZ(k), CB.CPKZ(k), C
 
 bool irradiated() { return CB.HE1 > 0.0 || CB.HE2 > 0.0; }
 
+// The family rates that the lifetime model leaves zero: those the rate
+// routines alone write, and the four hole rates whose storage the high-field
+// routine borrows for its terms in every pass of the transient.
+NodeArray* const OWN_ZERO_RATES[] = {&CB.RCNAK,  &CB.RCNRZA, &CB.RCNRZD, &CB.RCNPTA, &CB.RCNPTD, &CB.RCNAZ,
+                                     &CB.RCNVZ,  &CB.RCNKZ,  &CB.RCPAK,  &CB.RCPRZA, &CB.RCPRZD, &CB.RCPPTA};
+NodeArray* const SHARED_ZERO_RATES[] = {&CB.RCPPTD, &CB.RCPAZ, &CB.RCPVZ, &CB.RCPKZ};
+
+// TRPRT_ALL's lifetime-model path remembers that it left the rates of
+// OWN_ZERO_RATES +0 at nodes 1..nmax, and clears them again only after
+// rate_arrays_changed() said that something else may have written them.
+struct ClearedRates {
+    bool known = false;
+    int nmax = 0;
+};
+ClearedRates cleared_rates;
+
 // Stores a family's rate and adds its derivatives to the two sums.
 void add(const Rate& r, NodeArray& rate, double& sum_n, double& sum_p, int k) {
     rate(k) = r.r;
@@ -110,8 +126,11 @@ KAVRO_NODE_LOOP void lifetime_rates(CBRecord& c, int nmax) {
 
 }  // namespace
 
+void rate_arrays_changed() { cleared_rates.known = false; }
+
 void TRPRT1() {
     const int k = CB.I;
+    rate_arrays_changed();
     for (NodeArray* a : {&CB.RCNDO, &CB.RCNAK, &CB.RCNRZA, &CB.RCNRZD, &CB.RCNPTA, &CB.RCNPTD, &CB.RCNAZ,
                          &CB.RCNVZ, &CB.RCNKZ})
         (*a)(k) = 0.0;
@@ -153,6 +172,7 @@ void TRPRT1() {
 
 void TRPRT2() {
     const int k = CB.I;
+    rate_arrays_changed();
     for (NodeArray* a : {&CB.RCPDO, &CB.RCPAK, &CB.RCPRZA, &CB.RCPRZD, &CB.RCPPTA, &CB.RCPPTD, &CB.RCPAZ,
                          &CB.RCPVZ, &CB.RCPKZ})
         (*a)(k) = 0.0;
@@ -202,9 +222,11 @@ void TRPRT_ALL(int nmax) {
     }
     // The lifetime model: the one Shockley-Read-Hall rate serves both
     // carriers, every family rate but the first is zero.
-    for (NodeArray* a : {&c.RCNAK, &c.RCNRZA, &c.RCNRZD, &c.RCNPTA, &c.RCNPTD, &c.RCNAZ, &c.RCNVZ, &c.RCNKZ,
-                         &c.RCPAK, &c.RCPRZA, &c.RCPRZD, &c.RCPPTA, &c.RCPPTD, &c.RCPAZ, &c.RCPVZ, &c.RCPKZ})
-        std::fill_n(a->data(), nmax, 0.0);
+    for (NodeArray* a : SHARED_ZERO_RATES) std::fill_n(a->data(), nmax, 0.0);
+    if (!cleared_rates.known || cleared_rates.nmax != nmax) {
+        for (NodeArray* a : OWN_ZERO_RATES) std::fill_n(a->data(), nmax, 0.0);
+        cleared_rates = {true, nmax};
+    }
     lifetime_rates(c, nmax);
     c.I = nmax + 1;
 }

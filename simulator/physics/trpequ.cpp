@@ -1,6 +1,7 @@
 #include "simulator/physics/trpequ.h"
 
 #include "simulator/cb.h"
+#include "simulator/physics/centre_occupancy.h"
 
 namespace sim {
 
@@ -11,6 +12,7 @@ namespace sim {
 void TRPEQU() {
     CBRecord& c = CB;
     const int nmax = c.NMAX;
+    occupancy_arrays_changed();
 
     for (int i = 1; i <= nmax; ++i) {
         const double n = c.N(i);

@@ -22,6 +22,8 @@
 #include "simulator/control/msgtab.h"
 #include "simulator/control/newpag.h"
 #include "simulator/control/prgend.h"
+#include "simulator/physics/centre_occupancy.h"
+#include "simulator/physics/centre_rates.h"
 #include "simulator/results/result_writers.h"
 
 namespace sim {
@@ -427,6 +429,9 @@ void RDREST() {
 
     std::memcpy(cb_reals(CB), reals.data(), CB_REALS * 8);
     unpack_tail(tail);
+    // The image replaced every array the time step may remember as cleared.
+    occupancy_arrays_changed();
+    rate_arrays_changed();
     CB.WRFLAG = flag;
 
     CB.TELAP0 = CB.TELAPS;

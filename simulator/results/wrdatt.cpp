@@ -2,7 +2,10 @@
 // header (point count, mesh size, label and column header of the free
 // quantity, time of the last point), records 2 and 3 the run's comment lines,
 // record k + 3 time point k as nine doubles. The header is rewritten after
-// every point, so the file is complete whenever the program stops.
+// every point, so the file is complete whenever the program stops; the unit
+// layer holds the records back and writes them together (at every stop,
+// before the file is read, and while points come at least every half second),
+// so that a point costs no system call.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +17,7 @@
 #include "simulator/cb.h"
 #include "simulator/control/msgtab.h"
 #include "simulator/control/prgend.h"
+#include "simulator/physics/node_loops.h"
 #include "simulator/results/live_plot.h"
 #include "simulator/results/live_plot_record.h"
 #include "simulator/results/result_file_fault.h"
@@ -103,16 +107,32 @@ void extend_live_plot() {
     COLTAB(CB.PTZ, t, tmax, tmin, yv, LIVE.XFAC, LIVE.YFAC, CB.I0, LIVE.IMIN, LIVE.IXOFF, LIVE.IYOFF);
 }
 
+// The largest field magnitude and temperature of the mesh, started from the
+// running maxima: four runs each (a maximum does not depend on its order;
+// a NaN leaves a maximum as it is).
+KAVRO_NODE_LOOP void mesh_extremes(const double* efeld, const double* tnode, int n, double& efmax, double& tmpmax) {
+    double e[4] = {efmax, efmax, efmax, efmax}, t[4] = {tmpmax, tmpmax, tmpmax, tmpmax};
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int k = 0; k < 4; ++k) {
+            e[k] = larger(e[k], std::fabs(efeld[i + k]));
+            t[k] = larger(t[k], tnode[i + k]);
+        }
+    for (; i < n; ++i) {
+        e[0] = larger(e[0], std::fabs(efeld[i]));
+        t[0] = larger(t[0], tnode[i]);
+    }
+    efmax = larger(larger(larger(e[0], e[1]), e[2]), e[3]);
+    tmpmax = larger(larger(larger(t[0], t[1]), t[2]), t[3]);
+}
+
 void update_extremes() {
     CBRecord& c = CB;
     c.IDIMIN = std::min(c.IDIMIN, c.IDI);
     c.ILMIN = std::min(c.ILMIN, c.IL);
     c.PDIMAX = std::max(c.PDIMAX, std::fabs(c.PDIO));
     c.UDIMAX = std::max(c.UDIMAX, std::fabs(c.UDIO));
-    for (int i = 1; i <= c.NMAX; ++i) {
-        c.EFMAX = std::max(c.EFMAX, std::fabs(c.EFELD(i)));
-        c.TMPMAX = std::max(c.TMPMAX, c.TNODE(i));
-    }
+    mesh_extremes(&c.EFELD(1), &c.TNODE(1), c.NMAX, c.EFMAX, c.TMPMAX);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "simulator/cb.h"
+#include "simulator/physics/node_loops.h"
 #include "simulator/transient/update_stages.h"
 
 namespace sim {
@@ -12,13 +13,46 @@ namespace {
 
 // Holds a predicted density inside [0.1, 10] times its level-1 value; false
 // when the band cut the prediction.
-bool hold_in_band(double& x, double x1) {
-    CBRecord& c = CB;
+inline bool hold_in_band(double& x, double x1, double ten, double tenth) {
     const double predicted = x;
-    x = std::max(std::min(predicted, c.TEN * x1), c.TENTH * x1);
+    x = std::max(std::min(predicted, ten * x1), tenth * x1);
     return !(std::fabs(predicted - x) > 1.0e-15 * x);
 }
 
+// One extrapolated quantity from its three levels: e0 l1 + e1 l2 + e2 l3.
+struct Levels {
+    double* __restrict x;
+    const double* __restrict l1;
+    const double* __restrict l2;
+    const double* __restrict l3;
+};
+
+// The densities, extrapolated and held in their band; false when the band
+// cut any of them. Written without branches, so that it runs on vectors.
+KAVRO_NODE_LOOP bool predict_densities(int nmax, double e0, double e1, double e2, double ten, double tenth,
+                                       Levels n, Levels p) {
+    bool inside = true;
+    for (int k = 0; k < nmax; ++k) {
+        double xn = e0 * n.l1[k] + e1 * n.l2[k] + e2 * n.l3[k];
+        double xp = e0 * p.l1[k] + e1 * p.l2[k] + e2 * p.l3[k];
+        const bool n_in = hold_in_band(xn, n.l1[k], ten, tenth);
+        const bool p_in = hold_in_band(xp, p.l1[k], ten, tenth);
+        n.x[k] = xn;
+        p.x[k] = xp;
+        inside = inside & n_in & p_in;
+    }
+    return inside;
+}
+
+KAVRO_NODE_LOOP void extrapolate(int nmax, double e0, double e1, double e2, Levels q) {
+    for (int k = 0; k < nmax; ++k) q.x[k] = e0 * q.l1[k] + e1 * q.l2[k] + e2 * q.l3[k];
+}
+
+Levels levels(double* x, NodeArray& l1, NodeArray& l2, NodeArray& l3) {
+    return {x, l1.data(), l2.data(), l3.data()};
+}
+
+// While only two levels exist the extrapolation is linear.
 void predict_linear() {
     CBRecord& c = CB;
     const int nmax = c.NMAX;
@@ -31,8 +65,8 @@ void predict_linear() {
         c.EFELD(i) = c.TWO * c.EFELD1(i) - c.EFELD2(i);
         c.N(i) = c.TWO * c.N1(i) - c.N2(i);
         c.P(i) = c.TWO * c.P1(i) - c.P2(i);
-        const bool n_in = hold_in_band(c.N(i), c.N1(i));
-        const bool p_in = hold_in_band(c.P(i), c.P1(i));
+        const bool n_in = hold_in_band(c.N(i), c.N1(i), c.TEN, c.TENTH);
+        const bool p_in = hold_in_band(c.P(i), c.P1(i), c.TEN, c.TENTH);
         inside = inside && n_in && p_in;
     }
     if (!inside) c.KONV(1) = false;
@@ -42,21 +76,14 @@ void predict_quadratic() {
     CBRecord& c = CB;
     const int nmax = c.NMAX;
     const double e0 = STEPW.EXT0, e1 = STEPW.EXT1, e2 = STEPW.EXT2;
-    const bool ltemp = bool(c.LTEMP);
-    bool inside = true;
-    for (int i = 1; i <= nmax; ++i) {
-        if (ltemp) {
-            c.TNODE(i) = e0 * c.TNODE1(i) + e1 * c.TNODE2(i) + e2 * c.TNODE3(i);
-            c.TEMPLI(i) = e0 * c.TEMPLI1(i) + e1 * c.TEMPLI2(i) + e2 * c.TEMPLI3(i);
-            c.TEMPRE(i) = e0 * c.TEMPRE1(i) + e1 * c.TEMPRE2(i) + e2 * c.TEMPRE3(i);
-        }
-        c.EFELD(i) = e0 * c.EFELD1(i) + e1 * c.EFELD2(i) + e2 * c.EFELD3(i);
-        c.N(i) = e0 * c.N1(i) + e1 * c.N2(i) + e2 * c.N3(i);
-        c.P(i) = e0 * c.P1(i) + e1 * c.P2(i) + e2 * c.P3(i);
-        const bool n_in = hold_in_band(c.N(i), c.N1(i));
-        const bool p_in = hold_in_band(c.P(i), c.P1(i));
-        inside = inside && n_in && p_in;
+    if (bool(c.LTEMP)) {
+        extrapolate(nmax, e0, e1, e2, levels(c.TNODE.data(), c.TNODE1, c.TNODE2, c.TNODE3));
+        extrapolate(nmax, e0, e1, e2, levels(c.TEMPLI.data(), c.TEMPLI1, c.TEMPLI2, c.TEMPLI3));
+        extrapolate(nmax, e0, e1, e2, levels(c.TEMPRE.data(), c.TEMPRE1, c.TEMPRE2, c.TEMPRE3));
     }
+    extrapolate(nmax, e0, e1, e2, levels(&c.EFELD(1), c.EFELD1, c.EFELD2, c.EFELD3));
+    const bool inside = predict_densities(nmax, e0, e1, e2, c.TEN, c.TENTH, levels(c.N.data(), c.N1, c.N2, c.N3),
+                                          levels(c.P.data(), c.P1, c.P2, c.P3));
     if (!inside) c.KONV(1) = false;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "simulator/cb.h"
+#include "simulator/physics/centre_occupancy.h"
 #include "simulator/physics/node_loops.h"
 #include "simulator/transient/update_stages.h"
 
@@ -154,6 +155,7 @@ void step_reset_to_start() {
         for (int i = 1; i <= nmax; ++i) q.x[i - 1] = (*q.l1)(i) = (*q.l2)(i);
     for (const Level2& q : l2)
         for (int i = 1; i <= nmax; ++i) (*q.x)(i) = (*q.l1)(i) = (*q.l2)(i);
+    occupancy_arrays_changed();
     c.CONVGD = false;
 }
 

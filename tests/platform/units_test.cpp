@@ -1,14 +1,18 @@
 #include "platform/units.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -16,6 +20,7 @@
 #include <vector>
 
 #include "platform/iostat.h"
+#include "platform/program_stop.h"
 #include "tests/support/temp_drive.h"
 
 namespace {
@@ -514,6 +519,406 @@ TEST(FailedWrites, DiskFullIsReported) {
     ASSERT_EQ(platform::open_unit(UNIT, text_spec("/dev/full", FileStatus::Old)), io::OK);
     platform::write_record(UNIT, "lost");
     EXPECT_EQ(platform::close_unit(UNIT), io::DISK_FULL);
+}
+
+// What a direct-access file must hold after a list of writes: a write of fewer
+// bytes than the record keeps the rest of the record, zero when new.
+struct DirectWrite {
+    int rec;
+    std::string bytes;
+};
+
+std::string expected_file(int recl, const std::vector<DirectWrite>& writes) {
+    std::string file;
+    for (const auto& w : writes) {
+        const std::size_t off = static_cast<std::size_t>(w.rec - 1) * static_cast<std::size_t>(recl);
+        file.resize(std::max(file.size(), off + static_cast<std::size_t>(recl)), '\0');
+        file.replace(off, w.bytes.size(), w.bytes);
+    }
+    return file;
+}
+
+// Bytes that tell records and their versions apart.
+std::string record_bytes(std::size_t n, int rec, int version) {
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(rec * 7 + version * 31 + static_cast<int>(i));
+    return s;
+}
+
+// The time-series pattern: point k as record k + 3, then the header (one byte
+// short of its record) rewritten with the new count, the comment lines after
+// the first point.
+std::vector<DirectWrite> time_series_writes(int points) {
+    std::vector<DirectWrite> writes;
+    for (int k = 1; k <= points; ++k) {
+        writes.push_back({k + 3, record_bytes(72, k + 3, 0)});
+        writes.push_back({1, record_bytes(71, 1, k)});
+        if (k == 1) {
+            writes.push_back({2, std::string(72, 'c')});
+            writes.push_back({3, std::string(72, 'C')});
+        }
+    }
+    return writes;
+}
+
+std::vector<DirectWrite> scattered_writes(int count) {
+    std::vector<DirectWrite> writes;
+    for (int i = count; i >= 1; --i) writes.push_back({2 * i, record_bytes(72, 2 * i, 0)});
+    return writes;
+}
+
+struct WriteCase {
+    const char* what;
+    std::vector<DirectWrite> writes;
+};
+
+std::vector<WriteCase> write_cases() {
+    return {
+        {"header rewritten at every point, points appended", time_series_writes(200)},
+        {"more than 64 KiB of points", time_series_writes(1200)},
+        {"short writes onto pending records keep their rest",
+         {{1, record_bytes(72, 1, 0)}, {2, record_bytes(72, 2, 0)}, {1, "xyz"}, {2, "Q"}, {1, "a"}}},
+        {"short write of a new record past holes", {{3, "abc"}, {1, "q"}}},
+        {"a record between two pending ones joins them",
+         {{2, "Q"}, {1, record_bytes(72, 1, 0)}, {2, record_bytes(72, 2, 1)}, {2, "zz"}}},
+        {"more separate extents than are held back", scattered_writes(20)},
+        {"records rewritten inside a long run",
+         [] {
+             std::vector<DirectWrite> w;
+             for (int r = 1; r <= 100; ++r) w.push_back({r, record_bytes(72, r, 0)});
+             w.push_back({50, "half"});
+             w.push_back({1, record_bytes(72, 1, 2)});
+             w.push_back({100, record_bytes(10, 100, 3)});
+             w.push_back({101, "new"});
+             return w;
+         }()},
+    };
+}
+
+// Reads every record of the expected file through a unit, and the record after
+// the last, which does not exist.
+void expect_records(int unit, int recl, const std::string& expected, const std::string& what) {
+    const int records = static_cast<int>(expected.size()) / recl;
+    std::string back(static_cast<std::size_t>(recl), '\0');
+    for (int rec = 1; rec <= records; ++rec) {
+        ASSERT_EQ(platform::read_direct(unit, rec, back.data(), back.size()), io::OK) << what << " rec " << rec;
+        ASSERT_EQ(back, expected.substr(static_cast<std::size_t>(rec - 1) * recl, recl)) << what << " rec " << rec;
+    }
+    EXPECT_EQ(platform::read_direct(unit, records + 1, back.data(), 1), io::NO_SUCH_RECORD) << what;
+}
+
+// Every way the program or another reader can come to the data written: each
+// must see all of it, in whatever state the held-back writes are.
+TEST(DirectWriteBehind, WrittenRecordsAreSeenByEveryReader) {
+    struct Reader {
+        const char* what;
+        void (*check)(testsupport::TempDrive& drive, int recl, const std::string& expected, const std::string& what);
+    };
+    const Reader readers[] = {
+        {"the same unit",
+         [](testsupport::TempDrive&, int recl, const std::string& expected, const std::string& what) {
+             expect_records(UNIT, recl, expected, what);
+         }},
+        {"a second unit on the file",
+         [](testsupport::TempDrive&, int recl, const std::string& expected, const std::string& what) {
+             OpenSpec spec = direct_spec(DATA, recl, FileStatus::Old);
+             spec.action = FileAction::Read;
+             ASSERT_EQ(platform::open_unit(UNIT + 1, spec), io::OK) << what;
+             expect_records(UNIT + 1, recl, expected, what);
+         }},
+        {"a file reader after flush_unit",
+         [](testsupport::TempDrive& drive, int, const std::string& expected, const std::string& what) {
+             platform::flush_unit(UNIT);
+             EXPECT_EQ(drive.read_file(DATA), expected) << what;
+         }},
+        {"a file reader after sync_unit",
+         [](testsupport::TempDrive& drive, int, const std::string& expected, const std::string& what) {
+             EXPECT_EQ(platform::sync_unit(UNIT), io::OK) << what;
+             EXPECT_EQ(drive.read_file(DATA), expected) << what;
+         }},
+        {"the unit's size, then a file reader",
+         [](testsupport::TempDrive& drive, int, const std::string& expected, const std::string& what) {
+             EXPECT_EQ(platform::unit_size(UNIT), static_cast<std::int64_t>(expected.size())) << what;
+             EXPECT_EQ(drive.read_file(DATA), expected) << what;
+         }},
+        {"a file reader after close_unit",
+         [](testsupport::TempDrive& drive, int, const std::string& expected, const std::string& what) {
+             EXPECT_EQ(platform::close_unit(UNIT), io::OK) << what;
+             EXPECT_EQ(drive.read_file(DATA), expected) << what;
+         }},
+        {"a file reader after close_all_units",
+         [](testsupport::TempDrive& drive, int, const std::string& expected, const std::string& what) {
+             platform::close_all_units();
+             EXPECT_EQ(drive.read_file(DATA), expected) << what;
+         }},
+    };
+    constexpr int RECL = 72;
+    for (const auto& c : write_cases()) {
+        const std::string expected = expected_file(RECL, c.writes);
+        for (const auto& r : readers) {
+            const std::string what = std::string(c.what) + " / " + r.what;
+            testsupport::TempDrive drive;
+            ASSERT_EQ(platform::open_unit(UNIT, direct_spec(DATA, RECL)), io::OK);
+            for (const auto& w : c.writes) {
+                ASSERT_EQ(platform::write_direct(UNIT, w.rec, w.bytes.data(), w.bytes.size()), io::OK) << what;
+            }
+            r.check(drive, RECL, expected, what);
+            // And whatever the reader did, the file ends as written.
+            platform::close_all_units();
+            EXPECT_EQ(drive.read_file(DATA), expected) << what;
+        }
+    }
+}
+
+TEST(DirectWriteBehind, WritesReachTheFileWhenHeldTooLongOrTooMany) {
+    testsupport::TempDrive drive;
+    ASSERT_EQ(platform::open_unit(UNIT, direct_spec(DATA, 72)), io::OK);
+    const std::string first = record_bytes(72, 1, 0);
+    ASSERT_EQ(platform::write_direct(UNIT, 1, first.data(), first.size()), io::OK);
+    // Held back: no system call per record.
+    EXPECT_EQ(drive.read_file(DATA), "");
+    // A write after more than half a second brings the older one to the file.
+    ::usleep(600'000);
+    const std::string second = record_bytes(72, 2, 0);
+    ASSERT_EQ(platform::write_direct(UNIT, 2, second.data(), second.size()), io::OK);
+    EXPECT_EQ(drive.read_file(DATA).substr(0, 72), first);
+    platform::close_unit(UNIT);
+
+    // Many separate records are not all held.
+    ASSERT_EQ(platform::open_unit(UNIT, direct_spec(DATA, 72, FileStatus::Replace)), io::OK);
+    const auto scattered = scattered_writes(20);
+    for (const auto& w : scattered) {
+        ASSERT_EQ(platform::write_direct(UNIT, w.rec, w.bytes.data(), w.bytes.size()), io::OK);
+    }
+    const std::string now = drive.read_file(DATA);
+    ASSERT_EQ(now.size(), 40u * 72u);  // the first record written is the last of the file
+    EXPECT_EQ(now.substr(39 * 72), scattered.front().bytes);
+    platform::close_unit(UNIT);
+
+    // Neither are many bytes.
+    ASSERT_EQ(platform::open_unit(UNIT, direct_spec(DATA, 72, FileStatus::Replace)), io::OK);
+    for (int rec = 1; rec <= 1000; ++rec) {
+        const std::string bytes = record_bytes(72, rec, 0);
+        ASSERT_EQ(platform::write_direct(UNIT, rec, bytes.data(), bytes.size()), io::OK);
+    }
+    EXPECT_GE(drive.read_file(DATA).size(), 64u * 1024u);
+}
+
+// Whenever a unit is opened, whatever file it is, the writes held back by the
+// others are in their files; a sequential reader of the file sees them too.
+TEST(DirectWriteBehind, OpeningAUnitBringsHeldWritesToTheFile) {
+    testsupport::TempDrive drive;
+    ASSERT_EQ(platform::open_unit(UNIT, direct_spec(DATA, 4)), io::OK);
+    ASSERT_EQ(platform::write_direct(UNIT, 1, "ab\r\n", 4), io::OK);
+    ASSERT_EQ(platform::open_unit(UNIT + 1, text_spec(TEXT)), io::OK);
+    EXPECT_EQ(drive.read_file(DATA), "ab\r\n");
+    ASSERT_EQ(platform::write_direct(UNIT, 2, "cd\r\n", 4), io::OK);
+    ASSERT_EQ(platform::open_unit(UNIT + 2, text_spec(DATA, FileStatus::Old)), io::OK);
+    EXPECT_EQ(read_all_records(UNIT + 2), (std::vector<std::string>{"ab", "cd"}));
+}
+
+TEST(DirectWriteBehind, DataHeldBackReachesTheFileWhenTheProgramStops) {
+    testsupport::TempDrive drive;
+    const auto writes = time_series_writes(50);
+    // A plain fork: the child writes to this test's drive.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    // The child ends as the programs do: the stop unwinds to main, which returns.
+    EXPECT_EXIT(
+        {
+            if (platform::open_unit(UNIT, direct_spec(DATA, 72)) != io::OK) std::_Exit(3);
+            for (const auto& w : writes) {
+                if (platform::write_direct(UNIT, w.rec, w.bytes.data(), w.bytes.size()) != io::OK) std::_Exit(4);
+            }
+            try {
+                platform::stop_program(7);
+            } catch (const platform::ProgramStop& stop) {
+                std::exit(stop.status);
+            }
+            std::_Exit(5);
+        },
+        ::testing::ExitedWithCode(7), "");
+    EXPECT_EQ(drive.read_file(DATA), expected_file(72, writes));
+}
+
+TEST(DirectReadAhead, RecordsAreReadWhereverTheyLieInTheBuffer) {
+    testsupport::TempDrive drive;
+    constexpr int RECL = 72;  // 64 KiB is no multiple of it: a record straddles the buffer's end
+    constexpr int RECORDS = 2000;
+    std::vector<DirectWrite> writes;
+    for (int rec = 1; rec <= RECORDS; ++rec) writes.push_back({rec, record_bytes(RECL, rec, 0)});
+    const std::string file = expected_file(RECL, writes);
+    drive.write_file(DATA, file);
+    OpenSpec spec = direct_spec(DATA, RECL, FileStatus::Old);
+    spec.action = FileAction::Read;
+    ASSERT_EQ(platform::open_unit(UNIT, spec), io::OK);
+    expect_records(UNIT, RECL, file, "forward");
+    std::string back(RECL, '\0');
+    for (int rec = RECORDS; rec >= 1; rec -= 7) {
+        ASSERT_EQ(platform::read_direct(UNIT, rec, back.data(), back.size()), io::OK) << rec;
+        ASSERT_EQ(back, writes[rec - 1].bytes) << rec;
+    }
+    // Parts of records, from the middle of the buffer and across its end.
+    for (int rec : {3, 910, 911, 912, 1820, 1821}) {
+        char part[5];
+        ASSERT_EQ(platform::read_direct(UNIT, rec, part, sizeof part), io::OK) << rec;
+        EXPECT_EQ(std::string(part, sizeof part), writes[rec - 1].bytes.substr(0, 5)) << rec;
+    }
+}
+
+TEST(DirectReadAhead, AReadSeesEveryWriteBeforeIt) {
+    testsupport::TempDrive drive;
+    constexpr int RECL = 16;
+    std::vector<DirectWrite> writes;
+    for (int rec = 1; rec <= 10; ++rec) writes.push_back({rec, record_bytes(RECL, rec, 0)});
+    drive.write_file(DATA, expected_file(RECL, writes));
+    ASSERT_EQ(platform::open_unit(UNIT, direct_spec(DATA, RECL, FileStatus::Old)), io::OK);
+    ASSERT_EQ(platform::open_unit(UNIT + 1, direct_spec(DATA, RECL, FileStatus::Old)), io::OK);
+    std::string back(RECL, '\0');
+    // Both units have the whole file read ahead now.
+    ASSERT_EQ(platform::read_direct(UNIT, 1, back.data(), back.size()), io::OK);
+    ASSERT_EQ(platform::read_direct(UNIT + 1, 1, back.data(), back.size()), io::OK);
+
+    struct Step {
+        int writer;
+        DirectWrite write;
+    };
+    const Step steps[] = {
+        {UNIT, {5, record_bytes(RECL, 5, 1)}},
+        {UNIT, {6, "short"}},
+        {UNIT + 1, {7, record_bytes(RECL, 7, 2)}},
+        {UNIT + 1, {5, "x"}},
+        {UNIT, {11, "new"}},  // a record beyond what was read ahead
+    };
+    for (const auto& s : steps) {
+        ASSERT_EQ(platform::write_direct(s.writer, s.write.rec, s.write.bytes.data(), s.write.bytes.size()), io::OK);
+        writes.push_back(s.write);
+        const std::string expected = expected_file(RECL, writes);
+        expect_records(UNIT, RECL, expected, "through the first unit");
+        expect_records(UNIT + 1, RECL, expected, "through the second unit");
+    }
+}
+
+// Two units on one file: the later write of a record is the one that stays,
+// and a file cut by one unit holds no records for the other.
+TEST(DirectReadAhead, UnitsOnOneFileKeepTheOrderOfWritesAndCuts) {
+    testsupport::TempDrive drive;
+    ASSERT_EQ(platform::open_unit(UNIT, direct_spec(DATA, 4)), io::OK);
+    ASSERT_EQ(platform::open_unit(UNIT + 1, direct_spec(DATA, 4)), io::OK);
+    ASSERT_EQ(platform::write_direct(UNIT + 1, 1, "BBBB", 4), io::OK);
+    ASSERT_EQ(platform::write_direct(UNIT + 1, 2, "bbbb", 4), io::OK);
+    ASSERT_EQ(platform::write_direct(UNIT, 1, "AAAA", 4), io::OK);
+    ASSERT_EQ(platform::write_direct(UNIT + 1, 2, "cc", 2), io::OK);
+    platform::close_all_units();
+    EXPECT_EQ(drive.read_file(DATA), "AAAAccbb");
+
+    ASSERT_EQ(platform::open_unit(UNIT, direct_spec(DATA, 4, FileStatus::Old)), io::OK);
+    char back[4];
+    ASSERT_EQ(platform::read_direct(UNIT, 1, back, sizeof back), io::OK);
+    ASSERT_EQ(platform::open_unit(UNIT + 1, direct_spec(DATA, 4, FileStatus::Replace)), io::OK);
+    EXPECT_EQ(platform::read_direct(UNIT, 1, back, sizeof back), io::NO_SUCH_RECORD);
+    EXPECT_EQ(platform::read_direct(UNIT, 2, back, sizeof back), io::NO_SUCH_RECORD);
+}
+
+// Records that another program appends are found, even when the rest of the
+// file has been read ahead already.
+TEST(DirectReadAhead, AFileGrownByAnotherProgramIsReadAgain) {
+    testsupport::TempDrive drive;
+    drive.write_file(DATA, std::string(16, 'a'));
+    OpenSpec spec = direct_spec(DATA, 8, FileStatus::Old);
+    spec.action = FileAction::Read;
+    ASSERT_EQ(platform::open_unit(UNIT, spec), io::OK);
+    char back[8];
+    ASSERT_EQ(platform::read_direct(UNIT, 1, back, sizeof back), io::OK);
+    EXPECT_EQ(platform::read_direct(UNIT, 3, back, sizeof back), io::NO_SUCH_RECORD);
+    {
+        std::ofstream out(drive.host(DATA), std::ios::binary | std::ios::app);
+        out << std::string(8, 'b') << std::string(4, 'c');  // record 3 and half of record 4
+    }
+    ASSERT_EQ(platform::read_direct(UNIT, 3, back, sizeof back), io::OK);
+    EXPECT_EQ(std::string(back, 8), std::string(8, 'b'));
+    EXPECT_EQ(platform::read_direct(UNIT, 4, back, 4), io::NO_SUCH_RECORD);
+}
+
+TEST(DirectReadAhead, RecordsLargerThanTheBuffer) {
+    testsupport::TempDrive drive;
+    constexpr int RECL = 100'000;
+    ASSERT_EQ(platform::open_unit(UNIT, direct_spec(DATA, RECL)), io::OK);
+    const std::string one = record_bytes(RECL, 1, 0), two = record_bytes(RECL - 3, 2, 0);
+    ASSERT_EQ(platform::write_direct(UNIT, 2, two.data(), two.size()), io::OK);
+    ASSERT_EQ(platform::write_direct(UNIT, 1, one.data(), one.size()), io::OK);
+    expect_records(UNIT, RECL, one + two + std::string(3, '\0'), "large records");
+}
+
+// A file that may grow no further than a limit makes every write past it fail.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit lim = old_;
+        lim.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    void lift() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        if (old_handler_ != SIG_ERR) std::signal(SIGXFSZ, old_handler_);
+        old_handler_ = SIG_ERR;
+    }
+    ~FileSizeLimit() { lift(); }
+
+private:
+    struct rlimit old_ {};
+    void (*old_handler_)(int) = SIG_ERR;
+};
+
+// A write held back that cannot reach the file fails the call that flushes
+// it; what did not get there stays held, and once it can be written the file
+// is whole, nothing written twice and nothing lost.
+TEST(DirectWriteBehind, AFailedFlushIsReportedByTheCallThatFlushes) {
+    constexpr int RECL = 8192;
+    constexpr rlim_t LIMIT = 4 * RECL + 100;  // record 5 gets only its first bytes
+    struct Trigger {
+        const char* what;
+        // Makes the unit flush; records it writes go into writes.
+        int (*flush)(std::vector<DirectWrite>& writes);
+    };
+    const Trigger triggers[] = {
+        {"read_direct",
+         [](std::vector<DirectWrite>&) {
+             char b[4];
+             return platform::read_direct(UNIT, 1, b, sizeof b);
+         }},
+        {"sync_unit", [](std::vector<DirectWrite>&) { return platform::sync_unit(UNIT); }},
+        {"write_direct reaching the byte limit",
+         [](std::vector<DirectWrite>& writes) {
+             int status = io::OK;
+             for (int rec = 6; rec <= 20 && status == io::OK; ++rec) {
+                 writes.push_back({rec, record_bytes(RECL, rec, 0)});
+                 status = platform::write_direct(UNIT, rec, writes.back().bytes.data(), RECL);
+             }
+             return status;
+         }},
+        {"close_unit", [](std::vector<DirectWrite>&) { return platform::close_unit(UNIT); }},
+    };
+    for (const auto& t : triggers) {
+        testsupport::TempDrive drive;
+        std::vector<DirectWrite> writes;
+        for (int rec : {1, 2, 3, 5}) writes.push_back({rec, record_bytes(RECL, rec, 0)});
+        writes.push_back({4, "four"});
+        ASSERT_EQ(platform::open_unit(UNIT, direct_spec(DATA, RECL)), io::OK);
+        FileSizeLimit limit(LIMIT);
+        for (const auto& w : writes) {
+            ASSERT_EQ(platform::write_direct(UNIT, w.rec, w.bytes.data(), w.bytes.size()), io::OK) << t.what;
+        }
+        EXPECT_EQ(t.flush(writes), io::DISK_FULL) << t.what;
+        EXPECT_EQ(drive.read_file(DATA).size(), LIMIT) << t.what;
+        if (std::string(t.what) == "close_unit") continue;
+        // Still failing, still reported; then the limit goes and all arrives.
+        EXPECT_EQ(platform::sync_unit(UNIT), io::DISK_FULL) << t.what;
+        limit.lift();
+        EXPECT_EQ(platform::close_unit(UNIT), io::OK) << t.what;
+        EXPECT_EQ(drive.read_file(DATA), expected_file(RECL, writes)) << t.what;
+    }
 }
 
 TEST(Console, KeyboardAtEndOfInputNeverBlocks) {

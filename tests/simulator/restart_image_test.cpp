@@ -17,6 +17,8 @@
 #include "platform/units.h"
 #include "simulator/cb.h"
 #include "simulator/control/devsim.h"
+#include "simulator/physics/centre_occupancy.h"
+#include "simulator/physics/centre_rates.h"
 #include "simulator/results/result_writers.h"
 #include "tests/support/temp_drive.h"
 #include "tests/support/restart_state.h"
@@ -104,6 +106,41 @@ TEST_F(RestartImage, SaveAndLoadGiveBackTheRecord) {
     // CPUMAX, TANF, TFIN, TSTART, TELAP0, TANFS, TFINS, TLOOP
     EXPECT_LE(differing, 8u);
     EXPECT_EQ(std::memcmp(sim::cb_ints(expected) + 1, sim::cb_ints(CB) + 1, 4 * 6), 0);
+}
+
+// The time step remembers which centre arrays and family rates it left +0;
+// an image replaces them all, so the first pass after it clears them again.
+TEST_F(RestartImage, LoadMakesTheTimeStepClearTheCentreArraysAgain) {
+    fill_pattern();
+    CB.MODELL = 1;  // the lifetime model: the centre arrays are cleared in every pass
+    ASSERT_NE(CB.NPTN(2), 0.0);
+    ASSERT_NE(CB.RCNAK(2), 0.0);
+    int flag = 0;
+    sim::WRREST(flag);
+    ASSERT_EQ(flag, 0);
+
+    // a run on the same mesh whose passes have cleared them
+    testsupport::fresh_simulator_state();
+    testsupport::sound_transient_words(120, 2.5);
+    CB.MODELL = 1;
+    CB.DIALOG = true;
+    CB.RSTART = true;
+    CB.TFIN = 4e-5;
+    sim::TRPUPD();
+    sim::TRPRT_ALL(CB.NMAX);
+    ASSERT_EQ(CB.NPTN(2), 0.0);
+
+    testsupport::ConsoleCapture console;
+    sim::RDREST();
+    ASSERT_EQ(CB.NMAX, 120);
+    ASSERT_NE(CB.NPTN(2), 0.0);
+    sim::TRPUPD();
+    sim::TRPRT_ALL(CB.NMAX);
+    for (int i = 1; i <= CB.NMAX; ++i) {
+        for (double v : {CB.NRZN(i), CB.NPTN(i), CB.DNPTPP(i), CB.NAZN(i), CB.NKZP(i), CB.DNKZPP(i)})
+            ASSERT_EQ(v, 0.0) << i;
+        for (double v : {CB.RCNAK(i), CB.RCNKZ(i), CB.RCPAK(i), CB.RCPPTA(i), CB.RCPKZ(i)}) ASSERT_EQ(v, 0.0) << i;
+    }
 }
 
 TEST_F(RestartImage, AFlagOtherThanOneOrTwoEndsTheRun) {

@@ -83,7 +83,11 @@ protected:
         ASSERT_EQ(platform::open_unit(CB.IUPX, spec), 0);
     }
 
-    std::string file() const { return drive.read_file(PX); }
+    // The file as it stands once the unit's buffered records are written.
+    std::string file() const {
+        platform::flush_unit(CB.IUPX);
+        return drive.read_file(PX);
+    }
 
     int write(int flag = 0) {
         sim::WRDATX(flag);

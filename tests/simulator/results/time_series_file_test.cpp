@@ -77,7 +77,11 @@ protected:
 
     void open_file() { ASSERT_EQ(platform::open_unit(CB.IUPT, platform::direct_access_spec(PT, 72)), 0); }
 
-    std::string file() const { return drive.read_file(PT); }
+    // The file as it stands once the unit's buffered records are written.
+    std::string file() const {
+        platform::flush_unit(CB.IUPT);
+        return drive.read_file(PT);
+    }
 
     int write(int flag = 0) {
         sim::WRDATT(flag);

@@ -4,7 +4,10 @@
 // continuity residuals and the convergence test.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "simulator/cb.h"
@@ -12,6 +15,7 @@
 #include "simulator/physics/centre_occupancy.h"
 #include "simulator/physics/centre_rates.h"
 #include "simulator/physics/mobil.h"
+#include "simulator/physics/trpequ.h"
 #include "simulator/transient/update_stages.h"
 #include "tests/simulator/physics/models_fixture.h"
 
@@ -688,6 +692,199 @@ TEST_F(TransientDeviceRecombinationTest, OccupancyStepClearsWhatItDoesNotCompute
         EXPECT_EQ(sim::DNRZPP(i), 0.0) << i;
         EXPECT_EQ(c.NDP(i), c.ND(i)) << i;
     }
+}
+
+// ---------------------------------------------------------------- clears kept between passes
+
+// The lifetime model's occupancy step and rates leave the centre arrays and
+// the zero family rates +0 and remember having done so; whatever else writes
+// them must make the next pass clear them again.
+class KeptClearsTest : public TransientDeviceRecombinationTest {
+protected:
+    static std::vector<sim::NodeArray*> centre_arrays() {
+        auto& c = CB;
+        return {&c.NRZN,   &c.NRZP,   &c.NPTP,   &c.DNPTPN, &c.DNPTPP, &c.NPTN,
+                &c.DNPTNN, &c.DNPTNP, &c.NAZN,   &c.DNAZNN, &c.DNAZNP, &c.NVZN,
+                &c.DNVZNN, &c.DNVZNP, &c.NKZP,   &c.DNKZPN, &c.DNKZPP, &sim::DNRZNN,
+                &sim::DNRZNP, &sim::DNRZPN, &sim::DNRZPP, &sim::DNDPN, &sim::DNDPP, &sim::DNANN, &sim::DNANP};
+    }
+    static std::vector<sim::NodeArray*> zero_rates() {
+        std::vector<sim::NodeArray*> f = families();
+        f.erase(f.begin() + 9);  // RCPDO
+        f.erase(f.begin());      // RCNDO
+        return f;
+    }
+    static bool plus_zero(double v) { return std::bit_cast<std::uint64_t>(v) == 0; }
+    // Whether any of the arrays holds something other than +0 at nodes 1..nmax.
+    static bool any_set(const std::vector<sim::NodeArray*>& arrays, int nmax) {
+        for (sim::NodeArray* a : arrays)
+            for (int i = 1; i <= nmax; ++i)
+                if (!plus_zero((*a)(i))) return true;
+        return false;
+    }
+    static void lifetime_pass() {
+        sim::TRPUPD();
+        sim::TRPRT_ALL(CB.NMAX);
+    }
+    // Platinum with unit capture coefficients and emission densities.
+    static void platinum_on() {
+        auto& c = CB;
+        c.PTKON = 0.5;
+        for (int i = 1; i <= NM; ++i)
+            for (sim::NodeArray* a : {&c.CNPTA, &c.CPPTA, &c.CNPTD, &c.CPPTD, &c.KACPT, &c.KAVPT, &c.KDCPT, &c.KDVPT})
+                (*a)(i) = 1.0;
+    }
+};
+
+TEST_F(KeptClearsTest, EveryOtherWriterOfTheCentreArraysMakesTheStepClearThemAgain) {
+    struct Writer {
+        const char* name;
+        std::function<void()> write;
+    };
+    const Writer writers[] = {
+        {"steady state of one node",
+         [] {
+             const double off = CB.PTKON;
+             platinum_on();
+             sim::TRPJAC(3);
+             CB.PTKON = off;
+         }},
+        {"occupancy step of the centre model",
+         [] {
+             const double off = CB.PTKON;
+             platinum_on();
+             CB.MODELL = 0;
+             sim::TRPUPD();
+             CB.MODELL = 1;
+             CB.PTKON = off;
+         }},
+        {"equilibrium occupancy",
+         [] {
+             auto& c = CB;
+             c.HE1 = 1.0;
+             c.NKEE = 2.0;
+             for (int i = 1; i <= NM; ++i) c.KDCKZ(i) = 1.0;
+             sim::TRPEQU();
+             c.HE1 = 0.0;
+         }},
+        {"reset to time zero",
+         [] {
+             sim::step_fill_levels();
+             CB.NKZP2(4) = 3.0;
+             sim::step_reset_to_start();
+         }},
+    };
+    for (const Writer& w : writers) {
+        SetUp();
+        lifetime_pass();
+        ASSERT_FALSE(any_set(centre_arrays(), NM)) << w.name;
+        w.write();
+        ASSERT_TRUE(any_set(centre_arrays(), NM)) << w.name << " wrote nothing";
+        lifetime_pass();
+        EXPECT_FALSE(any_set(centre_arrays(), NM)) << w.name;
+        for (int i = 1; i <= NM; ++i) EXPECT_EQ(CB.NDP(i), CB.ND(i)) << w.name << " " << i;
+    }
+}
+
+TEST_F(KeptClearsTest, EveryOtherWriterOfTheFamilyRatesMakesTheRatesClearThemAgain) {
+    struct Writer {
+        const char* name;
+        void (*rate)();
+    };
+    const Writer writers[] = {{"electron rates", sim::TRPRT1}, {"hole rates", sim::TRPRT2}};
+    for (const Writer& w : writers) {
+        SetUp();
+        auto& c = CB;
+        lifetime_pass();
+        ASSERT_FALSE(any_set(zero_rates(), NM)) << w.name;
+        // Partly ionised acceptors at node 3 under the centre model.
+        c.MODELL = 0;
+        c.RNAK(3) = c.RPAK(3) = 1.0;
+        c.NAN_(3) = 0.5;
+        c.I = 3;
+        w.rate();
+        c.MODELL = 1;
+        ASSERT_TRUE(any_set(zero_rates(), NM)) << w.name << " wrote nothing";
+        lifetime_pass();
+        EXPECT_FALSE(any_set(zero_rates(), NM)) << w.name;
+    }
+}
+
+// A new record is a new run: nothing carries over from what an earlier one
+// left cleared.
+TEST_F(KeptClearsTest, NewRecordIsClearedAgain) {
+    auto& c = CB;
+    lifetime_pass();
+    SetUp();
+    c.NPTN(2) = 5.0;
+    c.DNKZPP(NM) = -1.0;
+    c.RCNKZ(2) = 5.0;
+    c.RCPPTA(NM) = -0.0;
+    lifetime_pass();
+    EXPECT_FALSE(any_set(centre_arrays(), NM));
+    EXPECT_FALSE(any_set(zero_rates(), NM));
+}
+
+// What a pass on fewer nodes cleared says nothing of the nodes beyond.
+TEST_F(KeptClearsTest, MoreNodesThanLastClearedAreClearedToo) {
+    auto& c = CB;
+    c.NPTN(5) = 4.0;
+    c.RCNAZ(NM) = 4.0;
+    sim::occupancy_arrays_changed();
+    sim::rate_arrays_changed();
+    c.NMAX = 3;
+    lifetime_pass();
+    ASSERT_EQ(c.NPTN(5), 4.0);
+    ASSERT_EQ(c.RCNAZ(NM), 4.0);
+    c.NMAX = NM;
+    lifetime_pass();
+    EXPECT_FALSE(any_set(centre_arrays(), NM));
+    EXPECT_FALSE(any_set(zero_rates(), NM));
+}
+
+// The thermal voltage per interval width is taken over from the last pass
+// only while everything it comes from is unchanged.
+TEST_F(TransientDeviceTest, ThermalVoltagePerWidthFollowsEveryChangeOfItsInputs) {
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"a cell width", [] { CB.DX(3) *= 2.0; }},
+        {"an inner interval temperature", [] { CB.TEMPZ(4) = 310.0; }},
+        {"the value itself, as the set-up writes its own", [] { CB.UTDX(5) = -1.0; }},
+        {"the elementary charge", [] { CB.Q *= 1.5; }},
+        {"more nodes than the last pass, which had another charge",
+         [] {
+             CB.NMAX = NM - 2;
+             CB.Q *= 1.5;
+             sim::step_physics_update();
+             CB.NMAX = NM;
+         }},
+        {"the lattice temperature",
+         [] {
+             auto& c = CB;
+             c.LTEMP = true;
+             c.TOLD1 = 0.5;
+             c.ITNUM = 1;  // no heat step: the node temperatures stay as set
+             c.TNODE(4) = 330.0;
+         }},
+    };
+    for (const Change& k : changes) {
+        SetUp();
+        auto& c = CB;
+        sim::step_physics_update();
+        k.apply();
+        sim::step_physics_update();
+        for (int i = 2; i <= NM; ++i) {
+            const double want = c.KB * c.TEMPZ(i) / (c.Q * c.DX(i));
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(c.UTDX(i)), std::bit_cast<std::uint64_t>(want))
+                << k.name << " " << i;
+        }
+    }
+    // The changes did reach the inputs.
+    EXPECT_EQ(CB.TEMPZ(4), 0.5 * (330.0 + CB.TNODE(3)));
 }
 
 }  // namespace
