@@ -370,6 +370,27 @@ void saturate_carrier(int nmax, double beta, double tiny, const SaturationAt* at
         saturate_carrier_1(nmax, tiny, at, efeld, j, mu, hfd, hfm);
 }
 
+// Whether |a[k]| >= limit for any k < n (a NaN is not).
+KAVRO_NODE_LOOP bool any_magnitude_at_least(const double* a, int n, double limit) {
+    bool any = false;
+    for (int k = 0; k < n; ++k) any |= std::fabs(a[k]) >= limit;
+    return any;
+}
+
+// The high-field terms of intervals 2..nmax before any saturation: no field
+// derivative, the mobility factor of the current its low-field current.
+KAVRO_NODE_LOOP void start_high_field_terms(int nmax, double zero, const double* __restrict jn,
+                                            const double* __restrict jp, double* __restrict hfdn,
+                                            double* __restrict hfdp, double* __restrict hfmn,
+                                            double* __restrict hfmp) {
+    for (int k = 1; k < nmax; ++k) {
+        hfdn[k] = zero;
+        hfdp[k] = zero;
+        hfmn[k] = jn[k];
+        hfmp[k] = jp[k];
+    }
+}
+
 // HIFLD0's saturation of every interval on vectors, where it can: both
 // carriers with a fixed exponent of 1 or 2, no field beyond BIG (its limit
 // form) and a usable electron saturation velocity. Returns false, having done
@@ -378,9 +399,8 @@ bool saturate_all_intervals(const SaturationCache& m, int nmax, double tiny) {
     CBRecord& c = CB;
     const double bn = fixed_exponent(m.electron), bp = fixed_exponent(m.hole);
     if (bn == 0.0 || bp == 0.0 || c.HEN3 <= c.TINY) return false;
-    double emax = 0.0;
-    for (int k = 2; k <= nmax; ++k) emax = std::max(emax, std::fabs(c.EFELD(k)));
-    if (!(emax < c.BIG)) return false;
+    // The largest field magnitude (NaN left out) would not lie below BIG.
+    if (!(0.0 < c.BIG) || any_magnitude_at_least(&c.EFELD(2), nmax - 1, c.BIG)) return false;
     // Arrays from element 1 on (interval 2 is index 1).
     saturate_carrier(nmax, bn, tiny, m.at_n + 1, c.EFELD.data(), c.JN.data(), c.MUN.data(), HFDN.data(),
                      HFMN.data());
@@ -457,13 +477,10 @@ void HIFLD1(const int& K) {
 void HIFLD0() {
     CBRecord& c = CB;
     const int nmax = c.NMAX;
-    int i = 2;
-    for (; i <= nmax; ++i) {
-        HFDN(i) = c.ZERO;
-        HFDP(i) = c.ZERO;
-        HFMN(i) = c.JN(i);
-        HFMP(i) = c.JP(i);
-    }
+    // Arrays from element 1 on (interval 2 is index 1).
+    start_high_field_terms(nmax, c.ZERO, c.JN.data(), c.JP.data(), HFDN.data(), HFDP.data(), HFMN.data(),
+                           HFMP.data());
+    int i = std::max(nmax + 1, 2);
     c.I = i;
     if (!bool(c.LOGMUE)) return;
     SaturationCache& m = saturation_cache;
