@@ -4,6 +4,7 @@
 
 #include "simulator/physics/centre_occupancy.h"
 #include "simulator/physics/centre_rates.h"
+#include "simulator/transient/update_stages.h"
 
 namespace sim {
 
@@ -12,6 +13,7 @@ void cb_initialize() {
     // What the time step remembers of the record's arrays is void now.
     occupancy_arrays_changed();
     rate_arrays_changed();
+    quasi_fermi_levels_written();
 
     // Units and counters.
     CB.IUKEY = 5;

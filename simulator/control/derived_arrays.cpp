@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "simulator/cb.h"
+#include "simulator/transient/update_stages.h"
 #include "simulator/physics/bandt.h"
 #include "simulator/physics/nullw.h"
 #include "simulator/physics/profil.h"
@@ -147,6 +148,7 @@ void equilibrium_quantities(CBRecord& c, NewRunWork& w) {
         c.TAUNM(i) = f * c.TAUNM(i);
         c.TAUPM(i) = f * c.TAUPM(i);
     }
+    quasi_fermi_levels_written();
     for (int i = 1; i <= nmax; ++i) {
         c.EFN(i) = (c.TNODE(i) / c.QDK) * std::log(c.N(i) / c.NC(i));
         c.EFP(i) = c.EG(i) - c.EFN(i);

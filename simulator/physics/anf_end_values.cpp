@@ -7,6 +7,7 @@
 
 #include "platform/fortran_io.h"
 #include "simulator/cb.h"
+#include "simulator/transient/update_stages.h"
 #include "simulator/control/msgtab.h"
 #include "simulator/physics/anf_internal.h"
 
@@ -39,6 +40,7 @@ Next end_values(Call& c) {
     CB.UDIO = CB.UDIF;
     CB.PDIO = 0.0;
 
+    quasi_fermi_levels_written();
     CB.EFN(1) = CB.UTNEG * std::log(CB.N(1) / CB.NC(1));
     CB.EFP(1) = CB.UTNEG * std::log(CB.P(1) / CB.NV(1));
     CB.AEJ(1) = CB.Q18 * CB.REKN(1) * CB.EG(1);

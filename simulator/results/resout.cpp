@@ -7,6 +7,7 @@
 
 #include "platform/fortran_io.h"
 #include "simulator/cb.h"
+#include "simulator/transient/update_stages.h"
 #include "simulator/control/clock.h"
 #include "simulator/control/msgtab.h"
 #include "simulator/results/result_writers.h"
@@ -87,6 +88,7 @@ void write_header(int unit, const Derived& v) {
 }  // namespace
 
 void RESOUT(const int& MODE) {
+    step_quasi_fermi_levels();
     CLOCK(CB.TSTART, CB.TELAPS);
 
     const bool screen = MODE == 2;

@@ -16,6 +16,7 @@
 #include "platform/fortran_io.h"
 #include "platform/units.h"
 #include "simulator/cb.h"
+#include "simulator/transient/update_stages.h"
 #include "simulator/control/error_unit.h"
 #include "simulator/control/devsim.h"
 #include "simulator/control/iosmsg.h"
@@ -320,6 +321,8 @@ void check_image(const std::vector<double>& reals, const std::vector<unsigned ch
 }  // namespace
 
 void WRREST(int& RETFLG) {
+    // The image holds the record as a whole, the quasi-Fermi distances of the last pass included.
+    step_quasi_fermi_levels();
     const int L = CB.LREC;
     const int NREC = static_cast<int>(CB_REALS) / L;
     // The save goes into the position that record 1 does not name, so the
@@ -429,9 +432,11 @@ void RDREST() {
 
     std::memcpy(cb_reals(CB), reals.data(), CB_REALS * 8);
     unpack_tail(tail);
-    // The image replaced every array the time step may remember as cleared.
+    // The image replaced every array the time step may remember as cleared,
+    // and the quasi-Fermi distances.
     occupancy_arrays_changed();
     rate_arrays_changed();
+    quasi_fermi_levels_written();
     CB.WRFLAG = flag;
 
     CB.TELAP0 = CB.TELAPS;

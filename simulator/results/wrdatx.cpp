@@ -11,6 +11,7 @@
 
 #include "platform/units.h"
 #include "simulator/cb.h"
+#include "simulator/transient/update_stages.h"
 #include "simulator/control/devsim.h"
 #include "simulator/control/msgtab.h"
 #include "simulator/control/prgend.h"
@@ -140,6 +141,7 @@ std::string fault_line(int step) {
 }  // namespace
 
 void WRDATX(int& IFLAG) {
+    step_quasi_fermi_levels();
     ++CB.PXZ;
     const Fault fault = add_picture();
     if (fault.ios != 0) {

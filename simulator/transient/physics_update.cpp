@@ -2,8 +2,9 @@
 // with the present iterate (lattice temperature, band structure, centre
 // coefficients, occupancies and rates, Auger, mobilities) and derives the
 // interval quantities of the discretised equations: interval temperatures and
-// mobilities, quasi-Fermi distances of the nodes and the thermal voltage per
-// interval width.
+// mobilities and the thermal voltage per interval width; the quasi-Fermi
+// distances of the nodes when they are read.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -94,6 +95,31 @@ void update_utdx(CBRecord& c, int nmax, bool ltemp) {
     std::memcpy(m.utdx, utdx, bytes);
 }
 
+// The quasi-Fermi distances EFN and EFP of the nodes are read only by the
+// result writers and the restart image, not by the pass: each update keeps
+// the densities, temperatures and band-edge densities they come from, and
+// they are computed from those when they are read.
+struct QuasiFermiInputs {
+    bool pending = false;
+    int nmax = 0;
+    double kq = 0.0;
+    double n[NODES], p[NODES], tnode[NODES], nc[NODES], nv[NODES];
+};
+QuasiFermiInputs quasi_fermi;
+
+void keep_quasi_fermi_inputs(const CBRecord& c, int nmax) {
+    QuasiFermiInputs& q = quasi_fermi;
+    const std::size_t bytes = static_cast<std::size_t>(std::max(nmax, 0)) * sizeof(double);
+    std::memcpy(q.n, c.N.data(), bytes);
+    std::memcpy(q.p, c.P.data(), bytes);
+    std::memcpy(q.tnode, c.TNODE.data(), bytes);
+    std::memcpy(q.nc, c.NC.data(), bytes);
+    std::memcpy(q.nv, c.NV.data(), bytes);
+    q.kq = c.KB / c.Q;
+    q.nmax = nmax;
+    q.pending = true;
+}
+
 KAVRO_NODE_LOOP void derive_mesh_quantities() {
     CBRecord& c = CB;
     const int nmax = c.NMAX;
@@ -104,20 +130,7 @@ KAVRO_NODE_LOOP void derive_mesh_quantities() {
     c.TEMPZ(1) = c.TNODE(1);
     c.TEMPZ(nmax + 1) = c.TNODE(nmax);
 
-    // Quasi-Fermi distances of every node, their logarithms taken together.
-    const double kq = c.KB / c.Q;
-    static double ln_n[NODES], ln_p[NODES];
-    for (int i = 1; i <= nmax; ++i) {
-        ln_n[i - 1] = c.NC(i) / c.N(i);
-        ln_p[i - 1] = c.NV(i) / c.P(i);
-    }
-    vmath::log_array(ln_n, ln_n, nmax);
-    vmath::log_array(ln_p, ln_p, nmax);
-    for (int i = 1; i <= nmax; ++i) {
-        const double vt = kq * c.TNODE(i);
-        c.EFN(i) = vt * ln_n[i - 1];
-        c.EFP(i) = vt * ln_p[i - 1];
-    }
+    keep_quasi_fermi_inputs(c, nmax);
     // MUN/MUP hold half the node mobilities on entry; element i becomes the
     // interval value, so the node value of i-1 is carried along.
     double mun_prev = c.MUN(1), mup_prev = c.MUP(1);
@@ -134,6 +147,29 @@ KAVRO_NODE_LOOP void derive_mesh_quantities() {
 }
 
 }  // namespace
+
+void step_quasi_fermi_levels() {
+    QuasiFermiInputs& q = quasi_fermi;
+    if (!q.pending) return;
+    q.pending = false;
+    CBRecord& c = CB;
+    const int nmax = q.nmax;
+    // Their logarithms are taken together.
+    static double ln_n[NODES], ln_p[NODES];
+    for (int i = 0; i < nmax; ++i) {
+        ln_n[i] = q.nc[i] / q.n[i];
+        ln_p[i] = q.nv[i] / q.p[i];
+    }
+    vmath::log_array(ln_n, ln_n, nmax);
+    vmath::log_array(ln_p, ln_p, nmax);
+    for (int i = 0; i < nmax; ++i) {
+        const double vt = q.kq * q.tnode[i];
+        c.EFN(i + 1) = vt * ln_n[i];
+        c.EFP(i + 1) = vt * ln_p[i];
+    }
+}
+
+void quasi_fermi_levels_written() { quasi_fermi.pending = false; }
 
 void step_physics_update() {
     update_models();

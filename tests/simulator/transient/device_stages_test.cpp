@@ -92,6 +92,7 @@ TEST_F(TransientDeviceTest, PhysicsUpdateWithoutLatticeTemperatureKeepsSetUpValu
     c.ITNUM = 2;
     c.TOLD1 = 0.0;
     sim::step_physics_update();
+    sim::step_quasi_fermi_levels();
 
     EXPECT_FALSE(bool(c.KONV(3)));  // no TDYN
     EXPECT_EQ(c.EG(3), 1.25);
@@ -118,8 +119,44 @@ TEST_F(TransientDeviceTest, QuasiFermiDistanceVanishesAtBandEdgeDensity) {
     c.P(2) = c.NV(2);
     c.ITNUM = 1;
     sim::step_physics_update();
+    sim::step_quasi_fermi_levels();
     EXPECT_NEAR(c.EFN(4), 0.0, 1e-15);
     EXPECT_NEAR(c.EFP(2), 0.0, 1e-15);
+    EXPECT_GT(std::fabs(c.EFN(3)), 1e-3);
+}
+
+// The distances are computed when read, from the state of the last update:
+// a state changed since (a Newton correction, a rejected step) does not
+// enter them, a second read changes nothing, and a writer of its own keeps
+// its values.
+TEST_F(TransientDeviceTest, QuasiFermiDistancesAreThoseOfTheLastUpdate) {
+    auto& c = CB;
+    c.ITNUM = 1;
+    sim::step_physics_update();
+    double n[NM + 1], p[NM + 1], t[NM + 1];
+    for (int i = 1; i <= NM; ++i) {
+        n[i] = c.N(i);
+        p[i] = c.P(i);
+        t[i] = c.TNODE(i);
+        c.N(i) *= 3.0;
+        c.P(i) *= 0.5;
+        c.TNODE(i) += 40.0;
+        c.EFN(i) = c.EFP(i) = -1.0;
+    }
+    sim::step_quasi_fermi_levels();
+    for (int i = 1; i <= NM; ++i) {
+        EXPECT_NEAR(c.EFN(i), vt(t[i]) * std::log(c.NC(i) / n[i]), 1e-14) << i;
+        EXPECT_NEAR(c.EFP(i), vt(t[i]) * std::log(c.NV(i) / p[i]), 1e-14) << i;
+    }
+    c.EFN(2) = 7.0;
+    sim::step_quasi_fermi_levels();
+    EXPECT_EQ(c.EFN(2), 7.0);
+
+    sim::step_physics_update();
+    sim::quasi_fermi_levels_written();
+    c.EFN(2) = 8.0;
+    sim::step_quasi_fermi_levels();
+    EXPECT_EQ(c.EFN(2), 8.0);
 }
 
 TEST_F(TransientDeviceTest, PhysicsUpdateRunsHeatStepOnlyWhenDue) {
