@@ -558,6 +558,10 @@ int read_record(int unit, std::string& line) {
         // visible before the answer is read: the pictures first, so that
         // whoever sees the question sees the windows as they are.
         if (keyboardWaitHook != nullptr) keyboardWaitHook();
+        // So are the files: while the program waits for its user, another
+        // program may read them. A failure stays with its unit, which
+        // reports it when it writes or closes.
+        for (auto& [file_unit, u] : table()) flush_held(u);
         screen().flush();
         std::istream& in = keyboard();
         // Once the input has ended (or broken) every further read reports the

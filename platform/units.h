@@ -88,8 +88,8 @@ int rewind_unit(int unit);
 // Writes to a regular file are held back and reach it together: when a few
 // extents or 64 KiB are pending, when the oldest is half a second old, before
 // the file is read or measured through any unit, before another unit writes
-// to it, whenever a unit is opened, and in flush_unit, sync_unit, close_unit
-// and close_all_units. A write checks its unit, record and length at once. A
+// to it, whenever a unit is opened, before the keyboard is read, and in
+// flush_unit, sync_unit, close_unit and close_all_units. A write checks its unit, record and length at once. A
 // failure to write what was held back is the status of the call that flushed
 // it; the bytes that did not reach the file stay held (the write that had to
 // flush first is then refused). Reads are served from a buffer read ahead from

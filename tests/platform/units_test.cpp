@@ -717,6 +717,20 @@ TEST(DirectWriteBehind, OpeningAUnitBringsHeldWritesToTheFile) {
     EXPECT_EQ(read_all_records(UNIT + 2), (std::vector<std::string>{"ab", "cd"}));
 }
 
+// A program that waits for its user has its files complete: another program
+// may read them meanwhile.
+TEST(DirectWriteBehind, ReadingTheKeyboardBringsHeldWritesToTheFile) {
+    testsupport::TempDrive drive;
+    ASSERT_EQ(platform::open_unit(UNIT, direct_spec(DATA, 4)), io::OK);
+    ASSERT_EQ(platform::write_direct(UNIT, 1, "ab\r\n", 4), io::OK);
+    ASSERT_EQ(platform::write_direct(UNIT, 3, "ef\r\n", 4), io::OK);
+    EXPECT_EQ(drive.read_file(DATA), "");
+    testsupport::ConsoleCapture console("\n");
+    std::string line;
+    EXPECT_EQ(platform::read_record(platform::KEYBOARD_UNIT, line), io::OK);
+    EXPECT_EQ(drive.read_file(DATA), std::string("ab\r\n\0\0\0\0ef\r\n", 12));
+}
+
 TEST(DirectWriteBehind, DataHeldBackReachesTheFileWhenTheProgramStops) {
     testsupport::TempDrive drive;
     const auto writes = time_series_writes(50);
