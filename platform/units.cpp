@@ -592,10 +592,15 @@ int rewind_unit(int unit) {
 
 namespace {
 
+// Whether a write of [off, end) overlaps a pending extent or continues it.
+bool touches(const PendingExtent& e, std::int64_t off, std::int64_t end) {
+    return (e.off < end && e.end() > off) || e.end() == off;
+}
+
 // Takes a direct write into the pending extents. It joins every extent it
-// overlaps or continues (their union is one range, since each touches the
-// write): a header rewritten at every step stays one extent, and records
-// written one after another grow one extent.
+// touches (their union is one range, since each touches the write): a header
+// rewritten at every step stays one extent, and records written one after
+// another grow one extent.
 void add_pending(UnitRecord& u, std::int64_t off, const char* data, std::size_t bytes) {
     const std::int64_t end = off + static_cast<std::int64_t>(bytes);
     std::size_t first = u.pending.size();
@@ -604,28 +609,22 @@ void add_pending(UnitRecord& u, std::int64_t off, const char* data, std::size_t 
     std::int64_t hi = end;
     for (std::size_t i = 0; i < u.pending.size(); ++i) {
         const PendingExtent& e = u.pending[i];
-        if ((e.off < end && e.end() > off) || e.end() == off) {
-            ++touched;
-            if (first == u.pending.size()) first = i;
-            lo = std::min(lo, e.off);
-            hi = std::max(hi, e.end());
-        }
+        if (!touches(e, off, end)) continue;
+        ++touched;
+        if (first == u.pending.size()) first = i;
+        lo = std::min(lo, e.off);
+        hi = std::max(hi, e.end());
     }
-    if (first == u.pending.size()) {
+    if (touched == 0) {
         u.pending.push_back({off, std::string(data, bytes)});
         u.pending_bytes += bytes;
         return;
     }
     PendingExtent& target = u.pending[first];
-    if (target.off == lo && target.end() == hi) {
-        // Inside one extent (the header again, a short write onto a pending
-        // record): the extent's other bytes stay as they are.
-        std::memcpy(target.bytes.data() + (off - lo), data, bytes);
-        return;
-    }
-    if (target.off == lo && hi == end && touched == 1) {
-        // The next record after an extent (or one reaching beyond its end):
-        // the extent grows in place, without a copy of what it holds.
+    if (touched == 1 && target.off == lo) {
+        // Within one extent or beyond its end (the header again, a short
+        // write onto a pending record, the next record): the extent keeps its
+        // other bytes and grows in place, without a copy of what it holds.
         const std::size_t before = target.bytes.size();
         target.bytes.resize(static_cast<std::size_t>(hi - lo));
         std::memcpy(target.bytes.data() + (off - lo), data, bytes);
@@ -636,7 +635,7 @@ void add_pending(UnitRecord& u, std::int64_t off, const char* data, std::size_t 
     std::size_t kept = 0;
     for (std::size_t i = first; i < u.pending.size();) {
         const PendingExtent& e = u.pending[i];
-        if ((e.off < end && e.end() > off) || e.end() == off) {
+        if (touches(e, off, end)) {
             std::memcpy(merged.data() + (e.off - lo), e.bytes.data(), e.bytes.size());
             kept += e.bytes.size();
             if (i != first) {
@@ -655,9 +654,8 @@ void add_pending(UnitRecord& u, std::int64_t off, const char* data, std::size_t 
 // Whether a write at off would need an extent of its own.
 bool needs_new_extent(const UnitRecord& u, std::int64_t off, std::size_t bytes) {
     const std::int64_t end = off + static_cast<std::int64_t>(bytes);
-    for (const PendingExtent& e : u.pending) {
-        if ((e.off < end && e.end() > off) || e.end() == off) return false;
-    }
+    for (const PendingExtent& e : u.pending)
+        if (touches(e, off, end)) return false;
     return true;
 }
 

@@ -107,32 +107,14 @@ void extend_live_plot() {
     COLTAB(CB.PTZ, t, tmax, tmin, yv, LIVE.XFAC, LIVE.YFAC, CB.I0, LIVE.IMIN, LIVE.IXOFF, LIVE.IYOFF);
 }
 
-// The largest field magnitude and temperature of the mesh, started from the
-// running maxima: four runs each (a maximum does not depend on its order;
-// a NaN leaves a maximum as it is).
-KAVRO_NODE_LOOP void mesh_extremes(const double* efeld, const double* tnode, int n, double& efmax, double& tmpmax) {
-    double e[4] = {efmax, efmax, efmax, efmax}, t[4] = {tmpmax, tmpmax, tmpmax, tmpmax};
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-        for (int k = 0; k < 4; ++k) {
-            e[k] = larger(e[k], std::fabs(efeld[i + k]));
-            t[k] = larger(t[k], tnode[i + k]);
-        }
-    for (; i < n; ++i) {
-        e[0] = larger(e[0], std::fabs(efeld[i]));
-        t[0] = larger(t[0], tnode[i]);
-    }
-    efmax = larger(larger(larger(e[0], e[1]), e[2]), e[3]);
-    tmpmax = larger(larger(larger(t[0], t[1]), t[2]), t[3]);
-}
-
 void update_extremes() {
     CBRecord& c = CB;
     c.IDIMIN = std::min(c.IDIMIN, c.IDI);
     c.ILMIN = std::min(c.ILMIN, c.IL);
     c.PDIMAX = std::max(c.PDIMAX, std::fabs(c.PDIO));
     c.UDIMAX = std::max(c.UDIMAX, std::fabs(c.UDIO));
-    mesh_extremes(&c.EFELD(1), &c.TNODE(1), c.NMAX, c.EFMAX, c.TMPMAX);
+    c.EFMAX = largest_of(&c.EFELD(1), c.NMAX, c.EFMAX, [](double e) { return std::fabs(e); });
+    c.TMPMAX = largest_of(&c.TNODE(1), c.NMAX, c.TMPMAX);
 }
 
 }  // namespace

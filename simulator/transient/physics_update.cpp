@@ -5,9 +5,7 @@
 // mobilities and the thermal voltage per interval width; the quasi-Fermi
 // distances of the nodes when they are read.
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 
 #include "simulator/cb.h"
@@ -39,60 +37,6 @@ void update_models() {
     TRPRT_ALL(c.NMAX);
     AUGER0();
     MOBIL1_ALL(c.NMAX);
-}
-
-// The thermal voltage per interval width UTDX(i) = KB*TEMPZ(i)/(Q*DX(i)) of
-// the inner intervals 2..NMAX. Without the lattice temperature its inputs stay
-// as the set-up left them through the whole transient, so the last result is
-// kept together with the inputs it came from, and computed again only when
-// one of them, or UTDX itself, no longer holds the same bits. Element i-2 of
-// each array belongs to interval i.
-struct ThermalVoltageMemo {
-    int nmax = -1;  // -1: nothing kept
-    double kb = 0.0, q = 0.0;
-    double tempz[NODES], dx[NODES], utdx[NODES];
-};
-ThermalVoltageMemo utdx_memo;
-
-KAVRO_NODE_LOOP bool same_bits(const double* a, const double* b, const double* c, const double* ka,
-                               const double* kb, const double* kc, int n) {
-    std::uint64_t diff = 0;
-    for (int k = 0; k < n; ++k)
-        diff |= (std::bit_cast<std::uint64_t>(a[k]) ^ std::bit_cast<std::uint64_t>(ka[k])) |
-                (std::bit_cast<std::uint64_t>(b[k]) ^ std::bit_cast<std::uint64_t>(kb[k])) |
-                (std::bit_cast<std::uint64_t>(c[k]) ^ std::bit_cast<std::uint64_t>(kc[k]));
-    return diff == 0;
-}
-
-bool same_word(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
-
-KAVRO_NODE_LOOP void compute_utdx(CBRecord& c, int nmax) {
-    for (int i = 2; i <= nmax; ++i) c.UTDX(i) = c.KB * c.TEMPZ(i) / (c.Q * c.DX(i));
-}
-
-void update_utdx(CBRecord& c, int nmax, bool ltemp) {
-    ThermalVoltageMemo& m = utdx_memo;
-    const int n = nmax - 1;
-    if (ltemp || n > NODES) {
-        m.nmax = -1;
-        compute_utdx(c, nmax);
-        return;
-    }
-    if (n <= 0) return;
-    const double* tempz = &c.TEMPZ(2);
-    const double* dx = &c.DX(2);
-    double* utdx = &c.UTDX(2);
-    if (m.nmax == nmax && same_word(m.kb, c.KB) && same_word(m.q, c.Q) &&
-        same_bits(tempz, dx, utdx, m.tempz, m.dx, m.utdx, n))
-        return;
-    compute_utdx(c, nmax);
-    m.nmax = nmax;
-    m.kb = c.KB;
-    m.q = c.Q;
-    const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(double);
-    std::memcpy(m.tempz, tempz, bytes);
-    std::memcpy(m.dx, dx, bytes);
-    std::memcpy(m.utdx, utdx, bytes);
 }
 
 // The quasi-Fermi distances EFN and EFP of the nodes are read only by the
@@ -140,10 +84,10 @@ KAVRO_NODE_LOOP void derive_mesh_quantities() {
         c.MUP(i) = mup_prev + mup_node;
         mun_prev = mun_node;
         mup_prev = mup_node;
+        c.UTDX(i) = c.KB * c.TEMPZ(i) / (c.Q * c.DX(i));
     }
     c.MUN(1) = c.ZERO;
     c.MUP(1) = c.ZERO;
-    update_utdx(c, nmax, bool(c.LTEMP));
 }
 
 }  // namespace

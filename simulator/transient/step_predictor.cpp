@@ -27,14 +27,18 @@ struct Levels {
     const double* __restrict l3;
 };
 
+inline double extrapolated(const Levels& q, int k, double e0, double e1, double e2) {
+    return e0 * q.l1[k] + e1 * q.l2[k] + e2 * q.l3[k];
+}
+
 // The densities, extrapolated and held in their band; false when the band
 // cut any of them. Written without branches, so that it runs on vectors.
 KAVRO_NODE_LOOP bool predict_densities(int nmax, double e0, double e1, double e2, double ten, double tenth,
                                        Levels n, Levels p) {
     bool inside = true;
     for (int k = 0; k < nmax; ++k) {
-        double xn = e0 * n.l1[k] + e1 * n.l2[k] + e2 * n.l3[k];
-        double xp = e0 * p.l1[k] + e1 * p.l2[k] + e2 * p.l3[k];
+        double xn = extrapolated(n, k, e0, e1, e2);
+        double xp = extrapolated(p, k, e0, e1, e2);
         const bool n_in = hold_in_band(xn, n.l1[k], ten, tenth);
         const bool p_in = hold_in_band(xp, p.l1[k], ten, tenth);
         n.x[k] = xn;
@@ -45,7 +49,7 @@ KAVRO_NODE_LOOP bool predict_densities(int nmax, double e0, double e1, double e2
 }
 
 KAVRO_NODE_LOOP void extrapolate(int nmax, double e0, double e1, double e2, Levels q) {
-    for (int k = 0; k < nmax; ++k) q.x[k] = e0 * q.l1[k] + e1 * q.l2[k] + e2 * q.l3[k];
+    for (int k = 0; k < nmax; ++k) q.x[k] = extrapolated(q, k, e0, e1, e2);
 }
 
 Levels levels(double* x, NodeArray& l1, NodeArray& l2, NodeArray& l3) {

@@ -879,8 +879,8 @@ TEST_F(KeptClearsTest, MoreNodesThanLastClearedAreClearedToo) {
     EXPECT_FALSE(any_set(zero_rates(), NM));
 }
 
-// The thermal voltage per interval width is taken over from the last pass
-// only while everything it comes from is unchanged.
+// The thermal voltage per interval width of every pass is that of its own
+// inputs, whatever changed since the last pass.
 TEST_F(TransientDeviceTest, ThermalVoltagePerWidthFollowsEveryChangeOfItsInputs) {
     struct Change {
         const char* name;
