@@ -18,6 +18,7 @@
 
 #include "platform/drive_path.h"
 #include "platform/iostat.h"
+#include "platform/whole_file.h"
 
 // Direct-access records hold the callers' doubles and 32-bit integers as raw
 // bytes; the files are exchanged with programs that write them little-endian.
@@ -51,6 +52,9 @@ struct UnitRecord {
     int fd = -1;
     std::string name;  // Windows name as opened ("" for a scratch file)
     std::string path;  // host path ("" for a scratch file: it has none)
+    // A whole file: the temporary file the unit writes until it is closed
+    // ("" for any other file).
+    std::string temp_path;
     FileAccess access = FileAccess::Sequential;
     FileForm form = FileForm::Formatted;
     FileAction action = FileAction::ReadWrite;
@@ -289,6 +293,20 @@ int open_scratch_fd() {
 
 int close_record(UnitRecord& u, bool remove) {
     int status = flush_held(u);
+    if (!u.temp_path.empty()) {
+        // A whole file: it takes its name only when all of it is there.
+        if (::close(u.fd) != 0 && errno != EINTR && status == iostat::OK) {
+            status = iostat::from_errno(errno);
+        }
+        u.fd = -1;
+        if (remove || status != iostat::OK) {
+            discard_whole_file(u.temp_path);
+        } else if (int err = commit_whole_file(u.temp_path, u.path); err != 0) {
+            status = iostat::from_errno(err);
+        }
+        u.temp_path.clear();
+        return status;
+    }
     // Deleted while still held, so that no other process can take the file
     // between the release of the lock and the deletion.
     if (remove && !u.path.empty()) {
@@ -411,6 +429,33 @@ int open_unit(int unit, const OpenSpec& spec) {
         u.path = host_path(name);
         if (u.path.empty()) return iostat::PATH_NOT_FOUND;  // a drive that does not exist
 
+        if (spec.whole) {
+            if (spec.status == FileStatus::Old || spec.action == FileAction::Read || spec.append) {
+                return iostat::INCOMPATIBLE_ACCESS;
+            }
+            if (spec.status == FileStatus::New && ::access(u.path.c_str(), F_OK) == 0) {
+                return iostat::ALREADY_EXISTS;
+            }
+            if (is_directory(u.path)) return iostat::IS_DIRECTORY;
+            u.fd = create_whole_file_temp(u.path, u.temp_path);
+            if (u.fd < 0) {
+                int err = errno;
+                if (err == ENOENT && !is_directory(parent_dir(u.path))) return iostat::PATH_NOT_FOUND;
+                return iostat::from_errno(err);
+            }
+            struct stat st {};
+            if (::fstat(u.fd, &st) != 0) {
+                int err = errno;
+                ::close(u.fd);
+                discard_whole_file(u.temp_path);
+                return iostat::from_errno(err);
+            }
+            u.dev = st.st_dev;
+            u.ino = st.st_ino;
+            table()[unit] = std::move(u);
+            return iostat::OK;
+        }
+
         int flags = O_CLOEXEC;
         switch (spec.action) {
             case FileAction::ReadWrite: flags |= O_RDWR; break;
@@ -497,7 +542,8 @@ int close_unit(int unit, bool remove) {
 
 void close_all_units() {
     auto& units = table();
-    for (auto& [unit, u] : units) close_record(u, false);
+    // A whole file still open here was not finished by its writer.
+    for (auto& [unit, u] : units) close_record(u, !u.temp_path.empty());
     units.clear();
     screen().flush();
 }

@@ -34,6 +34,13 @@ struct OpenSpec {
     int recl = 0;                     // direct access: record length in bytes
     bool exclusive = false;           // fail with IN_USE while another process holds it
     bool append = false;              // sequential: position at the end
+    // Written whole or not at all (whole_file.h): the unit writes a new file
+    // under a temporary name, which takes the name only when the unit is
+    // closed with keep and everything reached it. Closed with remove, closed
+    // after a failed write, or left open at program end, the file is dropped
+    // and an existing file of the name stays as it was. Not with Old, Read,
+    // append or Scratch.
+    bool whole = false;
 };
 
 // An unformatted direct-access file of records of recl bytes, created when missing.
@@ -56,10 +63,11 @@ int open_unit(int unit, const OpenSpec& spec);
 
 // Disconnects a unit; with remove the file is deleted. A unit that is not
 // connected: nothing happens and 0 is returned. The status is that of writing
-// what the unit still held back.
+// what the unit still held back (for a whole file, also of giving it its name).
 int close_unit(int unit, bool remove = false);
 
-// Closes every unit (keeping the files); used when a program stops.
+// Closes every unit (keeping the files, but dropping unfinished whole files);
+// used when a program stops.
 void close_all_units();
 
 bool unit_connected(int unit);

@@ -4,5 +4,13 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$1"; shift
 jobs="$(nproc 2>/dev/null || echo 2)"
-cmake -S "$here" -B "$dir" -G Ninja "$@" >/dev/null
+launcher=()
+# ccache, when installed, lets a second checkout or a rebuild after a switch of
+# branches reuse what was compiled already; paths below the checkout are taken
+# relative to it, so checkouts in other folders share the cache.
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}"
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$here" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
 cmake --build "$dir" -j "$jobs"

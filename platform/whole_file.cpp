@@ -1,0 +1,91 @@
+#include "platform/whole_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// The process's file-creation mask, read without changing it for longer than
+// the two calls (umask has no query form).
+mode_t creation_mask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+}  // namespace
+
+int create_whole_file_temp(const std::string& path, std::string& temp_path) {
+    temp_path.clear();
+    // The temporary name starts with the final one, so that a user who finds a
+    // leftover after a kill sees what it was going to be.
+    std::string pattern = path + ".partial-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    int fd;
+    do {
+        fd = ::mkostemp(buf.data(), O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    // mkostemp creates the file readable by its owner only; the finished file
+    // gets the permissions any new file of the program gets.
+    if (::fchmod(fd, 0666 & ~creation_mask()) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(buf.data());
+        errno = err;
+        return -1;
+    }
+    temp_path.assign(buf.data());
+    return fd;
+}
+
+int commit_whole_file(const std::string& temp_path, const std::string& path) {
+    if (::rename(temp_path.c_str(), path.c_str()) == 0) return 0;
+    const int err = errno != 0 ? errno : EIO;
+    ::unlink(temp_path.c_str());
+    return err;
+}
+
+void discard_whole_file(const std::string& temp_path) {
+    if (!temp_path.empty()) ::unlink(temp_path.c_str());
+}
+
+std::FILE* fopen_whole(const std::string& path, const char* mode, std::string& temp_path) {
+    const int fd = create_whole_file_temp(path, temp_path);
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, mode);
+    if (file == nullptr) {
+        const int err = errno;
+        ::close(fd);
+        discard_whole_file(temp_path);
+        temp_path.clear();
+        errno = err;
+    }
+    return file;
+}
+
+int fclose_whole(std::FILE* file, const std::string& temp_path, const std::string& path, bool keep) {
+    int err = 0;
+    if (file != nullptr) {
+        // A write that failed earlier leaves the error flag; errno may be gone
+        // by now, so a failure without a reason counts as an I/O error.
+        if (std::fflush(file) != 0) err = errno != 0 ? errno : EIO;
+        if (err == 0 && std::ferror(file) != 0) err = EIO;
+        errno = 0;
+        if (std::fclose(file) != 0 && err == 0) err = errno != 0 ? errno : EIO;
+    }
+    if (!keep || err != 0) {
+        discard_whole_file(temp_path);
+        return err;
+    }
+    return commit_whole_file(temp_path, path);
+}
+
+}  // namespace platform
