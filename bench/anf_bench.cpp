@@ -28,7 +28,7 @@ using sim::CB;
 // equilibrium, input-data protocol) and hands over without a stationary
 // start; the record is kept as that run leaves it.
 std::unique_ptr<sim::CBRecord> device_before_anf() {
-    const fs::path source = fs::path(__FILE__).parent_path().parent_path();
+    const fs::path source = fs::path(KAVRO_SOURCE_DIR);
     std::ifstream in(source / "examples" / "Kavro-input.dat", std::ios::binary);
     if (!in) throw std::runtime_error("example deck not found");
     std::ostringstream deck;

@@ -50,7 +50,7 @@ double cpu_seconds() {
 }
 
 std::string example_deck() {
-    const fs::path source = fs::path(__FILE__).parent_path().parent_path();
+    const fs::path source = fs::path(KAVRO_SOURCE_DIR);
     std::ifstream in(source / "examples" / "Kavro-input.dat", std::ios::binary);
     if (!in) throw std::runtime_error("example deck not found");
     std::ostringstream deck;
