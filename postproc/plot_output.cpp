@@ -52,6 +52,7 @@ std::string_view status_text(int status) {
         case io::BAD_NAME: return "Illegal name in OPEN/CLOSE/INQUIRE statement";
         case io::PATH_NOT_FOUND: return "File path not found";
         case io::SYSTEM_ERROR: return "Unexpected error in file system access";
+        case io::FILE_SIZE_LIMIT: return "File size limit exceeded";
         default: return {};
     }
 }

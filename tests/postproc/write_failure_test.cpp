@@ -36,6 +36,7 @@ namespace fs = std::filesystem;
 
 const std::string WRITE_FAULT = " Error during writing the output file";
 const std::string DISK_FULL_LINE = " IOSTAT= 117 Disk full";
+const std::string SIZE_LIMIT_LINE = " IOSTAT= 192 File size limit exceeded";
 
 struct PostRun {
     int status = -1;  // exit status, 128 + signal, or -1 when it could not run
@@ -118,14 +119,14 @@ struct Outcome {
 // file is reported by message 70, its name and the status with its text, is
 // gone, and its name is not in the list of the files written; every other
 // file is whole and listed.
-void expect_outcomes(const PostRun& r, const std::vector<Outcome>& outcomes,
+void expect_outcomes(const PostRun& r, const std::string& status_line, const std::vector<Outcome>& outcomes,
                      const std::function<bool(const std::string&)>& exists,
                      const std::function<std::string(const std::string&)>& read) {
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_TRUE(r.output.ends_with(" \n End of KAVROP77, Press ENTER\n")) << r.output;
     for (const Outcome& o : outcomes) {
         SCOPED_TRACE(o.name);
-        const std::string report = WRITE_FAULT + "\n " + o.name + "\n" + DISK_FULL_LINE + "\n";
+        const std::string report = WRITE_FAULT + "\n " + o.name + "\n" + status_line + "\n";
         const std::size_t listed = r.output.find(" " + o.name + "\n");
         if (o.fails) {
             EXPECT_NE(r.output.find(report), std::string::npos) << r.output;
@@ -158,7 +159,7 @@ TEST(PostprocWriteFailure, FilesBeyondAFileSizeLimitAreNamedDeletedAndLeftOutOfT
         testsupport::TempDrive drive;
         write_result_files(drive, c.points);
         const PostRun r = run_post(drive.root(), ANSWERS, c.limit);
-        expect_outcomes(r,
+        expect_outcomes(r, SIZE_LIMIT_LINE,
                         {{plot_name("01"), "Current diode (A)", true},
                          {plot_name("02"), "Power losses diode (W)", true},
                          {surface_name("09"), "Electron concentration", false}},
@@ -226,7 +227,7 @@ TEST(PostprocWriteFailure, OnA16KiBFileSystemEachFailedFileIsNamedAndNoShortFile
     if (rc == NOT_PERMITTED) GTEST_SKIP() << "mounting a file system is not permitted here";
     ASSERT_EQ(rc, 0);
     const auto copied = [&](const std::string& name) { return copy_dir + "/" + name.substr(name.rfind('\\') + 1); };
-    expect_outcomes(r,
+    expect_outcomes(r, DISK_FULL_LINE,
                     {{plot_name("01"), "Current diode (A)", false},
                      {plot_name("02"), "Power losses diode (W)", true},
                      {surface_name("09"), "Electron concentration", false}},
@@ -247,7 +248,7 @@ TEST(PostprocWriteFailure, StatusTextsAreTheSimulatorsOnOneLine) {
                            io::READ_PAST_EOF, io::INVALID_UNIT, io::INVALID_RECL, io::INCOMPATIBLE_ACCESS,
                            io::NOT_CONNECTED, io::NO_SUCH_RECORD, io::RECL_MISMATCH, io::TOO_MANY_FILES,
                            io::DISK_FULL, io::ALREADY_EXISTS, io::NO_SUCH_FILE, io::IN_USE, io::READ_ONLY,
-                           io::IS_DIRECTORY, io::BAD_NAME, io::PATH_NOT_FOUND, io::SYSTEM_ERROR}) {
+                           io::IS_DIRECTORY, io::BAD_NAME, io::PATH_NOT_FOUND, io::SYSTEM_ERROR, io::FILE_SIZE_LIMIT}) {
         SCOPED_TRACE(code);
         // The simulator's text with its line-break blanks made one blank.
         std::string expected;
