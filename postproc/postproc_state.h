@@ -157,18 +157,24 @@ inline constexpr int AXIS_9T = 33, AXIS_9H = 34, AXIS_9Z = 35, AXIS_9M = 36;
 // PLTDIR, the stem, the two characters of nn and ".PLT" (36 characters).
 std::string plot_file_name(std::string_view stem, int nn);
 
-// Opens a plot file on IUPLT for formatted sequential writing (created when
-// missing); returns the status of the file facility.
+// Opens a plot file itself on IUPLT for formatted sequential writing (created
+// when missing), as the clearing of the plot directory does; returns the
+// status of the file facility.
 int open_plot_file(std::string_view name);
 
-// Writing a plot file through these keeps the first failed write or close:
-//   open_plot_output   opens the file on IUPLT (open_plot_file) and returns
-//                      the status; a failed open is reported by the caller;
+// Writing a plot file through these keeps the first failed write or close.
+// The file is written whole or not at all: under a temporary name beside its
+// own, which it takes only at a close without failure (an older file of the
+// name is replaced then); closed with deletion, after a failure, or left open
+// when the program ends, the temporary file is removed.
+//   open_plot_output   opens the file on IUPLT and returns the status; a
+//                      failed open is reported by the caller;
 //   plot_write         writes records, nothing more once a write has failed;
-//   close_plot_output  closes the file; after a failed write or close the
-//                      file is deleted, message 70, one blank and the name,
-//                      and the status line with its text are written, FAILED
-//                      is set and false returned (true: the file is whole).
+//   close_plot_output  closes the file; after a failed write or close no
+//                      file of the name is made, message 70, one blank and
+//                      the name, and the status line with its text are
+//                      written, FAILED is set and false returned (true: the
+//                      file is whole under its name).
 int open_plot_output(std::string_view name);
 void plot_write(std::string_view format, std::span<const platform::FmtItem> items);
 void plot_write(std::string_view format, std::initializer_list<platform::FmtItem> items);
