@@ -82,6 +82,11 @@ inline std::array<bool, 33> ZMESH{};
 // [1] intermediate, [2] metal. Zero at program start.
 inline std::array<int, 3> MESH_FILES{};
 
+// Set by the time-series branch when its file could not be read as far as
+// its comment lines (that fault is reported there): the profile branch then
+// has no comments to check its own against and ends without a report.
+inline bool SERIES_UNREADABLE = false;
+
 // Set by every fault that costs the user a result (a file fault report, a
 // profile file refused by its checks, a plot file that could not be written):
 // the program then ends with exit status 1 instead of 0.
@@ -114,6 +119,12 @@ void write_file_fault(int k, std::string_view name);
 // The status line alone: " IOSTAT=" and the status in four columns. Every
 // report that carries a status line is a fault: it sets FAILED.
 void write_status_line(int status);
+// A result file that holds a value that is not a finite number (NaN or
+// infinite) is damaged, and no plot file is made from it: message 71 with the
+// time point (or 72 with the record number, for the records that belong to
+// no time point), then one blank and the file name. Sets FAILED.
+void write_damaged_point(std::string_view name, std::int64_t point);
+void write_damaged_record(std::string_view name, int record);
 
 // One console line (line ends removed). When the console input has ended the
 // program cannot get an answer any more and goes to its end (program_end).
@@ -187,9 +198,12 @@ std::string_view status_text(int status);
 // out when the code has none); sets FAILED.
 void write_status_text_line(int status);
 
-// Clears the plot directory: each of the 45 plot-file names in turn is opened
-// on IUPLT and closed with deletion; failures are ignored.
-void clear_plot_directory();
+// Clears the old plot files of one branch: every name of the stem (CURVIX:
+// 01 to 08 and 9T; SURVIX: 01 to 32, 9T, 9H, 9Z and 9M) in turn is opened on
+// IUPLT and closed with deletion; failures are ignored. A branch clears its
+// names once its result file has been read as far as its header; the names
+// of a branch whose result file is missing are cleared at the start.
+void clear_plot_files(std::string_view stem);
 
 // ---- The two branches ----------------------------------------------------
 
