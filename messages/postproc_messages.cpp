@@ -1,11 +1,12 @@
-// The post-processor's message table: 70 messages, each a German and an
+// The post-processor's message table: 72 messages, each a German and an
 // English record of 50 characters, blank-padded. The pairs are written below
 // one line per message (German first) and turned into the padded records at
 // compile time, so the table is constant data in the program image.
 //
 // Pairs 25 and 58 to 69 are the messages of the console number parser; they
 // stand at these numbers in every table that carries the parser. Message 70
-// reports a plot file that could not be written whole.
+// reports a plot file that could not be written whole; messages 71 and 72 a
+// result file that holds a value that is not a number or is infinite.
 
 #include <cstddef>
 #include <iterator>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int MESSAGE_COUNT = 70;
+constexpr int MESSAGE_COUNT = 72;
 
 // clang-format off
 constexpr messages::MessagePair PAIRS[] = {
@@ -89,6 +90,8 @@ constexpr messages::MessagePair PAIRS[] = {
     /* 68 */ {" Keine Zahl in der Mantisse vom REAL-Zahl",           " No number in the mantissa of REAL number"},
     /* 69 */ {" REAL-Zahl zu gross",                                 " REAL number to big"},
     /* 70 */ {" Fehler beim Schreiben der Ausgabedatei",             " Error during writing the output file"},
+    /* 71 */ {" Ungueltiger Wert (NaN oder Inf) beim Zeitpunkt",     " Non-finite value (NaN or Inf) at time point"},
+    /* 72 */ {" Ungueltiger Wert (NaN oder Inf) im Datensatz",       " Non-finite value (NaN or Inf) in record"},
 };
 // clang-format on
 

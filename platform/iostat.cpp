@@ -21,8 +21,9 @@ int from_errno(int err) {
             return IS_DIRECTORY;
         case ENOSPC:
         case EDQUOT:
-        case EFBIG:
             return DISK_FULL;
+        case EFBIG:
+            return FILE_SIZE_LIMIT;  // the process's limit, not the disk
         case EMFILE:
         case ENFILE:
             return TOO_MANY_FILES;

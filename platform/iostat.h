@@ -28,6 +28,7 @@ constexpr int IS_DIRECTORY = 140;       // "You cannot OPEN a directory"
 constexpr int BAD_NAME = 144;           // "Illegal name in OPEN/CLOSE/INQUIRE statement"
 constexpr int PATH_NOT_FOUND = 146;     // "File path not found"
 constexpr int SYSTEM_ERROR = 156;       // unexpected error of the operating system
+constexpr int FILE_SIZE_LIMIT = 192;    // "File size limit exceeded"
 
 // Maps an errno value of a failed system call onto a status code.
 int from_errno(int err);

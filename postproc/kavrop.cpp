@@ -2,11 +2,15 @@
 // the clearing of the plot directory, the delimiter question, the two branches
 // and the end; with the console conventions that every question follows.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "platform/drive_path.h"
 #include "platform/edit_format.h"
 #include "platform/fortran_io.h"
 #include "platform/iostat.h"
@@ -39,6 +43,7 @@ void reset_state() {
     WORK.cells.fill(0.0);
     ZMESH.fill(false);
     MESH_FILES.fill(0);
+    SERIES_UNREADABLE = false;
     FAILED = false;
 }
 
@@ -63,6 +68,18 @@ void write_file_fault(int k, std::string_view name) {
 void write_file_fault(int k, std::string_view name, int status) {
     write_file_fault(k, name);
     write_status_line(status);
+}
+
+void write_damaged_point(std::string_view name, std::int64_t point) {
+    FAILED = true;
+    write_line(std::string(MSGT(71)) + " " + std::to_string(point));
+    screen(std::string(1, ' ').append(name));
+}
+
+void write_damaged_record(std::string_view name, int record) {
+    FAILED = true;
+    write_line(std::string(MSGT(72)) + " " + std::to_string(record));
+    screen(std::string(1, ' ').append(name));
 }
 
 std::string read_answer() {
@@ -152,13 +169,14 @@ int open_plot_file(std::string_view name) {
     return platform::open_unit(IUPLT, spec);
 }
 
-void clear_plot_directory() {
-    std::array<std::string, 45> names;
-    std::size_t i = 0;
-    for (int nn = 1; nn <= 8; ++nn) names[i++] = plot_file_name(CURVE_STEM, nn);
-    for (int nn = 1; nn <= 32; ++nn) names[i++] = plot_file_name(SURFACE_STEM, nn);
-    names[i++] = plot_file_name(CURVE_STEM, AXIS_9T);
-    for (const int nn : {AXIS_9T, AXIS_9H, AXIS_9Z, AXIS_9M}) names[i++] = plot_file_name(SURFACE_STEM, nn);
+void clear_plot_files(std::string_view stem) {
+    std::vector<std::string> names;
+    const bool curves = stem == CURVE_STEM;
+    for (int nn = 1; nn <= (curves ? 8 : 32); ++nn) names.push_back(plot_file_name(stem, nn));
+    names.push_back(plot_file_name(stem, AXIS_9T));
+    if (!curves) {
+        for (const int nn : {AXIS_9H, AXIS_9Z, AXIS_9M}) names.push_back(plot_file_name(stem, nn));
+    }
     // An old file that another program holds open simply stays.
     for (const std::string& name : names) {
         if (open_plot_file(name) == platform::iostat::OK) platform::close_unit(IUPLT, true);
@@ -167,6 +185,18 @@ void clear_plot_directory() {
 
 // ---- The program -------------------------------------------------------------
 
+namespace {
+
+// Whether anything stands under a result file's name. A folder or a file that
+// cannot be read counts: its branch runs and reports why it cannot use it.
+bool result_file_present(std::string_view name) {
+    const std::string path = platform::host_path(name);
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
 void KAVROP() {
     reset_state();
 
@@ -174,8 +204,8 @@ void KAVROP() {
     write_msg(2);
     write_msg(3);
 
-    const bool have_series = platform::file_exists(DATPT_NAME);
-    const bool have_profiles = platform::file_exists(DATPX_NAME);
+    const bool have_series = result_file_present(DATPT_NAME);
+    const bool have_profiles = result_file_present(DATPX_NAME);
     if (!have_series && !have_profiles) {
         write_blank();
         write_msg(4);
@@ -184,7 +214,11 @@ void KAVROP() {
         platform::stop_program(1);
     }
 
-    clear_plot_directory();
+    // The plot files of a branch without a result file are out of date. Those
+    // of a branch that runs go only once its file has shown to be readable: a
+    // damaged result file does not cost the plot files made before.
+    if (!have_series) clear_plot_files(CURVE_STEM);
+    if (!have_profiles) clear_plot_files(SURFACE_STEM);
 
     DELIM = 'N';
     write_blank();

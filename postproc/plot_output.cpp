@@ -1,8 +1,11 @@
 // Writing one plot file: its records, its close, and what a failure of either
-// leaves behind. A full disk or a file-size limit cuts a plot file somewhere in
-// its middle; a viewer would show such a file without a word. So the first
-// failed write ends the writing of that file, the file is deleted, and the
-// user is told its name with the status; the file is not counted as written.
+// leaves behind. A plot file is written under a temporary name beside its
+// own and takes its name only when it is complete and closed, so a viewer
+// never finds a cut file under that name: not after a full disk or a
+// file-size limit, and not after the program was killed while writing. The
+// first failed write ends the writing of that file, the temporary file is
+// removed, and the user is told the file's name with the status; the file is
+// not counted as written.
 #include <string>
 
 #include "platform/fortran_io.h"
@@ -19,12 +22,6 @@ constexpr int MSG_WRITE_FAULT = 70;
 
 // Status of the plot file being written: 0, or the first failed write.
 int plot_status = 0;
-
-// Deletes a plot file that is already closed (its close failed): it is opened
-// again and closed with deletion, as the clearing of the plot directory does.
-void delete_closed_plot_file(std::string_view name) {
-    if (open_plot_file(name) == platform::iostat::OK) platform::close_unit(IUPLT, true);
-}
 
 }  // namespace
 
@@ -52,6 +49,7 @@ std::string_view status_text(int status) {
         case io::BAD_NAME: return "Illegal name in OPEN/CLOSE/INQUIRE statement";
         case io::PATH_NOT_FOUND: return "File path not found";
         case io::SYSTEM_ERROR: return "Unexpected error in file system access";
+        case io::FILE_SIZE_LIMIT: return "File size limit exceeded";
         default: return {};
     }
 }
@@ -67,7 +65,14 @@ void write_status_text_line(int status) {
 }
 
 int open_plot_output(std::string_view name) {
-    plot_status = open_plot_file(name);
+    platform::OpenSpec spec;
+    spec.name = std::string(name);
+    spec.status = platform::FileStatus::Unknown;
+    spec.access = platform::FileAccess::Sequential;
+    spec.form = platform::FileForm::Formatted;
+    spec.action = platform::FileAction::Write;
+    spec.whole = true;
+    plot_status = platform::open_unit(IUPLT, spec);
     return plot_status;
 }
 
@@ -82,9 +87,10 @@ void plot_write(std::string_view format, std::initializer_list<platform::FmtItem
 
 bool close_plot_output(std::string_view name) {
     int status = plot_status;
+    // Closed with keep, the file takes its name; a failure of the close (of
+    // the last records or of the renaming) removes the temporary file.
     if (status == platform::iostat::OK) {
         status = platform::close_unit(IUPLT, false);
-        if (status != platform::iostat::OK) delete_closed_plot_file(name);
     } else {
         platform::close_unit(IUPLT, true);
     }

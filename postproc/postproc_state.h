@@ -82,6 +82,11 @@ inline std::array<bool, 33> ZMESH{};
 // [1] intermediate, [2] metal. Zero at program start.
 inline std::array<int, 3> MESH_FILES{};
 
+// Set by the time-series branch when its file could not be read as far as
+// its comment lines (that fault is reported there): the profile branch then
+// has no comments to check its own against and ends without a report.
+inline bool SERIES_UNREADABLE = false;
+
 // Set by every fault that costs the user a result (a file fault report, a
 // profile file refused by its checks, a plot file that could not be written):
 // the program then ends with exit status 1 instead of 0.
@@ -114,6 +119,12 @@ void write_file_fault(int k, std::string_view name);
 // The status line alone: " IOSTAT=" and the status in four columns. Every
 // report that carries a status line is a fault: it sets FAILED.
 void write_status_line(int status);
+// A result file that holds a value that is not a finite number (NaN or
+// infinite) is damaged, and no plot file is made from it: message 71 with the
+// time point (or 72 with the record number, for the records that belong to
+// no time point), then one blank and the file name. Sets FAILED.
+void write_damaged_point(std::string_view name, std::int64_t point);
+void write_damaged_record(std::string_view name, int record);
 
 // One console line (line ends removed). When the console input has ended the
 // program cannot get an answer any more and goes to its end (program_end).
@@ -157,18 +168,24 @@ inline constexpr int AXIS_9T = 33, AXIS_9H = 34, AXIS_9Z = 35, AXIS_9M = 36;
 // PLTDIR, the stem, the two characters of nn and ".PLT" (36 characters).
 std::string plot_file_name(std::string_view stem, int nn);
 
-// Opens a plot file on IUPLT for formatted sequential writing (created when
-// missing); returns the status of the file facility.
+// Opens a plot file itself on IUPLT for formatted sequential writing (created
+// when missing), as the clearing of the plot directory does; returns the
+// status of the file facility.
 int open_plot_file(std::string_view name);
 
-// Writing a plot file through these keeps the first failed write or close:
-//   open_plot_output   opens the file on IUPLT (open_plot_file) and returns
-//                      the status; a failed open is reported by the caller;
+// Writing a plot file through these keeps the first failed write or close.
+// The file is written whole or not at all: under a temporary name beside its
+// own, which it takes only at a close without failure (an older file of the
+// name is replaced then); closed with deletion, after a failure, or left open
+// when the program ends, the temporary file is removed.
+//   open_plot_output   opens the file on IUPLT and returns the status; a
+//                      failed open is reported by the caller;
 //   plot_write         writes records, nothing more once a write has failed;
-//   close_plot_output  closes the file; after a failed write or close the
-//                      file is deleted, message 70, one blank and the name,
-//                      and the status line with its text are written, FAILED
-//                      is set and false returned (true: the file is whole).
+//   close_plot_output  closes the file; after a failed write or close no
+//                      file of the name is made, message 70, one blank and
+//                      the name, and the status line with its text are
+//                      written, FAILED is set and false returned (true: the
+//                      file is whole under its name).
 int open_plot_output(std::string_view name);
 void plot_write(std::string_view format, std::span<const platform::FmtItem> items);
 void plot_write(std::string_view format, std::initializer_list<platform::FmtItem> items);
@@ -181,9 +198,12 @@ std::string_view status_text(int status);
 // out when the code has none); sets FAILED.
 void write_status_text_line(int status);
 
-// Clears the plot directory: each of the 45 plot-file names in turn is opened
-// on IUPLT and closed with deletion; failures are ignored.
-void clear_plot_directory();
+// Clears the old plot files of one branch: every name of the stem (CURVIX:
+// 01 to 08 and 9T; SURVIX: 01 to 32, 9T, 9H, 9Z and 9M) in turn is opened on
+// IUPLT and closed with deletion; failures are ignored. A branch clears its
+// names once its result file has been read as far as its header; the names
+// of a branch whose result file is missing are cleared at the start.
+void clear_plot_files(std::string_view stem);
 
 // ---- The two branches ----------------------------------------------------
 

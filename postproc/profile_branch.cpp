@@ -5,6 +5,7 @@
 // 8-byte records to learn NX and then again with the writer's 8 * NX + 8.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -83,6 +84,10 @@ StageEnd read_header() {
     std::memcpy(&PX.TEMP0, rec + 24, 8);
     std::memcpy(KTM172.data(), rec + 32, 72);
     std::memcpy(KMT272.data(), rec + 104, 72);
+    if (!std::isfinite(PX.DXMETL) || !std::isfinite(PX.DXMETR) || !std::isfinite(PX.TEMP0)) {
+        write_damaged_record(DATPX_NAME, 1);
+        return StageEnd::Branch;
+    }
     return StageEnd::Go;
 }
 
@@ -158,6 +163,9 @@ StageEnd profile_setup() {
     COM2.replace(0, 72, comment(KMT272));
 
     if (read_header() != StageEnd::Go) return StageEnd::Branch;
+    // The time-series file could not be read (reported there): there is
+    // nothing to check this file against, and nothing more to say.
+    if (SERIES_UNREADABLE) return StageEnd::Branch;
 
     if (comment(KTM172) != std::string_view(COM1).substr(0, 72) ||
         comment(KMT272) != std::string_view(COM2).substr(0, 72)) {
@@ -181,6 +189,8 @@ StageEnd profile_setup() {
         FAILED = true;
         return StageEnd::Branch;
     }
+    // The file can be used: the plot files of an earlier run go.
+    clear_plot_files(SURFACE_STEM);
 
     write_menu();
     if (read_menu_selection(PROFILE_QUANTITIES, "Wrong input", 88, FIRST_LOOK) == 0) program_end();
@@ -191,7 +201,10 @@ StageEnd profile_setup() {
 }
 
 void profile_branch() {
-    if (profile_setup() == StageEnd::Go && select_profile_pictures() == StageEnd::Go) {
+    // Every value is checked before the first plot file is written, so that
+    // a damaged file yields no plot file at all.
+    if (profile_setup() == StageEnd::Go && select_profile_pictures() == StageEnd::Go &&
+        check_profile_values() == StageEnd::Go) {
         bool complete = true;
         for (int i = 1; i <= NLIST; ++i) {
             const int q = LIST[static_cast<std::size_t>(i)];

@@ -4,6 +4,8 @@
 //   profile_setup            opens the file, checks it against the time
 //                            series, asks for the quantities and the thinning;
 //   select_profile_pictures  reads and thins the meshes, chooses the pictures;
+//   check_profile_values     makes sure that every value the chosen
+//                            quantities take from the file is a number;
 //   collect_profile_quantity reads or derives one quantity on the kept
 //                            positions and pictures;
 //   write_profile_plot       writes its SURVIXnn.PLT;
@@ -79,12 +81,20 @@ int picture_record(std::int64_t p, int k);
 StageEnd profile_setup();
 
 // Mesh reads and thinning, the time window and the choice of pictures. A read
-// fault is reported and returns Branch.
+// fault or a value that is not a finite number is reported and returns Branch.
 StageEnd select_profile_pictures();
+
+// Reads every record that the quantities of LIST take from the kept pictures
+// and forms their values, as the collection will: a value that is not a
+// finite number is reported (the time point, or the record for a record of
+// no picture) and returns Branch. A read fault is left for the collection,
+// which reports it where it comes.
+StageEnd check_profile_values();
 
 // Quantity q (1 to 32) on its mesh for every kept picture, into PX.ZVAL in the
 // order of the layout DELIM; ZMESH[q] is set, and PX.XMET rebuilt for 21 and
-// 22. A read fault is reported and returns Branch.
+// 22. A read fault or a value that is not a finite number is reported and
+// returns Branch.
 StageEnd collect_profile_quantity(int q);
 
 // The 3-D plot file of quantity q from PX.ZVAL; `first` when q is the first

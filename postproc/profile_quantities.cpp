@@ -159,6 +159,13 @@ StageEnd read_fault(const RecordOf& r, int ios) {
     return StageEnd::Branch;
 }
 
+// Whether the first n values of a work profile are numbers.
+bool finite_values(const ProfileArray& a, std::size_t n) {
+    for (std::size_t i = 1; i <= n; ++i)
+        if (!std::isfinite(a(static_cast<int>(i)))) return false;
+    return true;
+}
+
 // The metal mesh of quantity 21 (left) or 22 (right): the centres of NX cells
 // of the layer's width, thinned like the main mesh.
 void build_metal_mesh(int q) {
@@ -172,10 +179,17 @@ void build_metal_mesh(int q) {
 
 }  // namespace
 
-StageEnd collect_profile_quantity(int q) {
+namespace {
+
+// How the walk over the kept pictures of one quantity ended.
+enum class Walk { Done, ReadFault, Damaged };
+
+// Reads quantity q for every kept picture and forms its values on its mesh,
+// into ZVAL when `store` is set. A value read or formed that is not a finite
+// number is reported; a read fault is reported only when report_read_faults.
+Walk walk_quantity(int q, bool store, bool report_read_faults) {
     ProfileState& s = PX;
     const bool zmesh = on_intermediate_mesh(q);
-    ZMESH[static_cast<std::size_t>(q)] = zmesh;
     const int nxp = zmesh ? s.NXZ : s.NXH;
     const int last = zmesh ? s.NX + 1 : s.NX;
     const bool comma = DELIM == ',';
@@ -197,18 +211,59 @@ StageEnd collect_profile_quantity(int q) {
             const std::size_t count = static_cast<std::size_t>(r.links ? s.NX + 1 : s.NX);
             const int ios = rec == 0 ? platform::iostat::NO_SUCH_RECORD
                                      : platform::read_direct(IUDAT, rec, W[n].data(), count * 8);
-            if (ios != 0) return read_fault(r, ios);
+            if (ios != 0) {
+                if (report_read_faults) read_fault(r, ios);
+                return Walk::ReadFault;
+            }
+            if (!finite_values(W[n], count)) {
+                // The static records belong to no picture.
+                if (r.k < 8) {
+                    write_damaged_record(DATPX_NAME, r.k);
+                } else {
+                    write_damaged_point(DATPX_NAME, p);
+                }
+                return Walk::Damaged;
+            }
         }
         form_values(q, last);
 
         for (int j = 1; j <= nxp; ++j) {
             const int index = j == nxp ? last : 1 + (j - 1) * s.NSTEPX;
+            // Finite records can still give a value beyond the range of a
+            // number (a mesh with two equal positions, say).
+            if (!std::isfinite(R(index))) {
+                write_damaged_point(DATPX_NAME, p);
+                return Walk::Damaged;
+            }
+            if (!store) continue;
             const int k = comma ? (kt - 1) * nxp + j : (j - 1) * s.NTT + kt;
             s.ZVAL(k) = R(index);
         }
     }
+    return Walk::Done;
+}
+
+}  // namespace
+
+StageEnd check_profile_values() {
+    for (int i = 1; i <= NLIST; ++i) {
+        const Walk w = walk_quantity(LIST[static_cast<std::size_t>(i)], false, false);
+        if (w == Walk::Damaged) return StageEnd::Branch;
+        // The collection meets the read fault at the same place and reports
+        // it there, after the plot files of the quantities before.
+        if (w == Walk::ReadFault) break;
+    }
+    return StageEnd::Go;
+}
+
+StageEnd collect_profile_quantity(int q) {
+    ProfileState& s = PX;
+    const bool zmesh = on_intermediate_mesh(q);
+    ZMESH[static_cast<std::size_t>(q)] = zmesh;
+    if (walk_quantity(q, true, true) != Walk::Done) return StageEnd::Branch;
 
     if (q == 21 || q == 22) build_metal_mesh(q);
+    const int nxp = zmesh ? s.NXZ : s.NXH;
     const int filled = nxp * s.NTT;
     const int padded = zmesh ? s.NZZ9 : s.NZH9;
     for (int k = filled + 1; k <= padded; ++k) s.ZVAL(k) = 0.0;

@@ -43,6 +43,18 @@ StageEnd fault(int k, int ios) {
     return StageEnd::Branch;
 }
 
+StageEnd damaged_picture(std::int64_t p) {
+    write_damaged_point(DATPX_NAME, p);
+    return StageEnd::Branch;
+}
+
+// Whether the first n values of a mesh as read are numbers.
+bool finite_mesh(const ProfileArray& mesh, int n) {
+    for (int i = 1; i <= n; ++i)
+        if (!std::isfinite(mesh(i))) return false;
+    return true;
+}
+
 }  // namespace
 
 StageEnd select_profile_pictures() {
@@ -52,6 +64,12 @@ StageEnd select_profile_pictures() {
     if (int ios = platform::read_direct(IUDAT, 2, s.XH.data(), 8 * static_cast<std::size_t>(nx))) return fault(52, ios);
     if (int ios = platform::read_direct(IUDAT, 3, s.XZ.data(), 8 * static_cast<std::size_t>(nx + 1)))
         return fault(53, ios);
+    for (const int rec : {2, 3}) {
+        if (!finite_mesh(rec == 2 ? s.XH : s.XZ, rec == 2 ? nx : nx + 1)) {
+            write_damaged_record(DATPX_NAME, rec);
+            return StageEnd::Branch;
+        }
+    }
 
     thin_mesh(s.XH, nx, s.NSTEPX, s.XHT, s.NXH, s.NXH9);
     thin_mesh(s.XZ, nx + 1, s.NSTEPX, s.XZT, s.NXZ, s.NXZ9);
@@ -63,6 +81,7 @@ StageEnd select_profile_pictures() {
     std::int64_t ianf = s.NT;
     for (std::int64_t p = 1; p <= s.NT; ++p) {
         if (int ios = read_time(p, t_first)) return fault(33, ios);
+        if (!std::isfinite(t_first)) return damaged_picture(p);
         if (t_first >= TANF * 0.999999999999) {
             ianf = p;
             break;
@@ -71,6 +90,7 @@ StageEnd select_profile_pictures() {
     std::int64_t iend = ianf;
     for (std::int64_t p = s.NT; p >= ianf; --p) {
         if (int ios = read_time(p, t_last)) return fault(34, ios);
+        if (!std::isfinite(t_last)) return damaged_picture(p);
         if (t_last <= TEND * 1.000000000001) {
             iend = p;
             break;
@@ -97,6 +117,7 @@ StageEnd select_profile_pictures() {
         ++s.NTVIS;
         double t = 0.0;
         if (int ios = read_time(i, t)) return fault(35, ios);
+        if (!std::isfinite(t)) return damaged_picture(i);
         s.T2(s.NTT + 1) = t;
         s.TT(s.NTVIS) = t;
         last_visited = i;
@@ -110,6 +131,7 @@ StageEnd select_profile_pictures() {
     if (last_visited != s.IEND) {
         double t = 0.0;
         if (int ios = read_time(s.IEND, t)) return fault(54, ios);
+        if (!std::isfinite(t)) return damaged_picture(s.IEND);
         ++s.NTT;
         s.T2(s.NTT) = t;
         s.TT(s.NTVIS + 1) = t;

@@ -6,7 +6,9 @@
 // doubles (the time, then quantities 1 to 8 of the menu). The branch asks for
 // the time window, the quantities and the thinning, finds the window's first
 // and last point by two scans over the times, gathers the kept points into
-// WORK and writes one plot file per chosen quantity.
+// WORK and writes one plot file per chosen quantity. A value read from the
+// file that is not a finite number marks the file as damaged: the branch ends
+// with its report before any plot file is written.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -58,6 +60,18 @@ int read_time(std::int64_t k, double& t) {
     return platform::read_direct(IUDAT, rec, &t, sizeof t);
 }
 
+// Whether the nine values of row r of WORK are numbers; the damage of time
+// point k is reported when they are not.
+bool finite_row(std::int64_t k, int r) {
+    for (int c = 1; c <= 9; ++c) {
+        if (!std::isfinite(WORK(r, c))) {
+            write_damaged_point(DATPT_NAME, k);
+            return false;
+        }
+    }
+    return true;
+}
+
 // The nine values of time point k into row r of WORK.
 int read_point(std::int64_t k, int r) {
     const int rec = point_record(k);
@@ -80,6 +94,10 @@ bool read_header(Header& h) {
     LABPT[FREE_QUANTITY][LANG == 1 ? 0 : 1] = std::string_view(reinterpret_cast<const char*>(rec + 8), 40);
     HEDPT[FREE_QUANTITY] = std::string_view(reinterpret_cast<const char*>(rec + 48), 15);
     std::memcpy(&h.TLAST, rec + 63, 8);
+    if (!std::isfinite(h.TLAST)) {
+        write_damaged_record(DATPT_NAME, 1);
+        return false;
+    }
 
     status = platform::read_direct(IUDAT, 2, KTM172.data(), KTM172.size());
     if (status != 0) {
@@ -197,6 +215,10 @@ bool find_window(const Header& h, Window& w) {
             write_file_fault(33, DATPT_NAME, status);
             return false;
         }
+        if (!std::isfinite(t)) {
+            write_damaged_point(DATPT_NAME, k);
+            return false;
+        }
         if (out_of_range(t, h)) {
             write_file_fault(33, DATPT_NAME);
             continue;
@@ -213,6 +235,10 @@ bool find_window(const Header& h, Window& w) {
         const int status = read_time(k, t);
         if (status != 0) {
             write_file_fault(34, DATPT_NAME, status);
+            return false;
+        }
+        if (!std::isfinite(t)) {
+            write_damaged_point(DATPT_NAME, k);
             return false;
         }
         if (out_of_range(t, h)) {
@@ -248,6 +274,7 @@ int gather(const Header& h, const Window& w, Thinning th) {
             write_file_fault(36, DATPT_NAME, status);
             return -1;
         }
+        if (!finite_row(k, NTT)) return -1;
         const double t = WORK(NTT, 1);
         if (out_of_range(t, h)) {
             write_file_fault(35, DATPT_NAME);
@@ -269,6 +296,7 @@ int gather(const Header& h, const Window& w, Thinning th) {
             write_file_fault(37, DATPT_NAME, status);
             return -1;
         }
+        if (!finite_row(w.IEND, NTT)) return -1;
     }
     return NTT;
 }
@@ -276,7 +304,12 @@ int gather(const Header& h, const Window& w, Thinning th) {
 // Everything between opening and closing the file.
 void run_branch() {
     Header h;
-    if (!read_header(h)) return;
+    if (!read_header(h)) {
+        SERIES_UNREADABLE = true;
+        return;
+    }
+    // The file can be read: the plot files of an earlier run go.
+    clear_plot_files(CURVE_STEM);
     build_comments();
     if (!ask_window(h)) return;
     if (!ask_quantities()) return;
@@ -305,6 +338,7 @@ void time_series_branch() {
     const int status = platform::open_unit(IUDAT, spec);
     if (status != 0) {
         write_file_fault(8, DATPT_NAME, status);
+        SERIES_UNREADABLE = true;
         platform::close_unit(IUDAT);
         return;
     }

@@ -1,10 +1,12 @@
 // KAVRO77: simulation of the switching of a power diode.
+#include "platform/file_size_signal.h"
 #include "platform/program_stop.h"
 #include "platform/units.h"
 #include "simulator/cb.h"
 #include "simulator/control/devsim.h"
 
 int main() {
+    platform::ignore_file_size_signal();
     sim::cb_initialize();
     sim::cbtxt_initialize();
     int status = 0;

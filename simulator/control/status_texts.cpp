@@ -6,7 +6,8 @@ namespace {
 
 // One text per status code, in code order. Runs of blanks inside a text are
 // part of it (the line breaks of a two-line text), and codes 11/175 and
-// 112/148 share their wording.
+// 112/148 share their wording. Code 192 is this system's own: a file that
+// reached the file-size limit of the process.
 // clang-format off
 constexpr std::string_view TEXTS[] = {
     /*   1 */ "Floating point arithmetic overflow",
@@ -200,6 +201,7 @@ constexpr std::string_view TEXTS[] = {
     /* 189 */ "ANSI - invalid FORM specifier",
     /* 190 */ "Attempt to read from a file opened with           FORM='PRINTER'",
     /* 191 */ "Key name expected",
+    /* 192 */ "File size limit exceeded",
 };
 // clang-format on
 

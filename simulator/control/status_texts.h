@@ -1,5 +1,5 @@
 // The texts of the file layer's status codes: one fixed text per code 1 to
-// 191, each 92 characters long (blank-padded), for the error reports of the
+// 192, each 92 characters long (blank-padded), for the error reports of the
 // simulator's file operations.
 #pragma once
 
@@ -8,9 +8,9 @@
 namespace sim {
 
 constexpr int ERRTXT_LENGTH = 92;  // characters of every text
-constexpr int ERRTXT_COUNT = 191;  // codes 1 .. 191 have a text
+constexpr int ERRTXT_COUNT = 192;  // codes 1 .. 192 have a text
 
-// The 92-character text of status code 1..191; "" for any other code.
+// The 92-character text of status code 1..192; "" for any other code.
 std::string_view ERRTXT(int code);
 
 }  // namespace sim

@@ -71,7 +71,7 @@ TEST(IoStatus, MapsErrnoValues) {
         {ENOSPC, io::DISK_FULL},      {EDQUOT, io::DISK_FULL},       {EMFILE, io::TOO_MANY_FILES},
         {ENFILE, io::TOO_MANY_FILES}, {EEXIST, io::ALREADY_EXISTS},  {ENAMETOOLONG, io::BAD_NAME},
         {EWOULDBLOCK, io::IN_USE},    {EAGAIN, io::IN_USE},          {EIO, io::SYSTEM_ERROR},
-        {0, io::SYSTEM_ERROR},
+        {0, io::SYSTEM_ERROR},        {EFBIG, io::FILE_SIZE_LIMIT},
     };
     for (auto [err, status] : cases) EXPECT_EQ(io::from_errno(err), status) << std::strerror(err);
 }
@@ -924,11 +924,11 @@ TEST(DirectWriteBehind, AFailedFlushIsReportedByTheCallThatFlushes) {
         for (const auto& w : writes) {
             ASSERT_EQ(platform::write_direct(UNIT, w.rec, w.bytes.data(), w.bytes.size()), io::OK) << t.what;
         }
-        EXPECT_EQ(t.flush(writes), io::DISK_FULL) << t.what;
+        EXPECT_EQ(t.flush(writes), io::FILE_SIZE_LIMIT) << t.what;
         EXPECT_EQ(drive.read_file(DATA).size(), LIMIT) << t.what;
         if (std::string(t.what) == "close_unit") continue;
         // Still failing, still reported; then the limit goes and all arrives.
-        EXPECT_EQ(platform::sync_unit(UNIT), io::DISK_FULL) << t.what;
+        EXPECT_EQ(platform::sync_unit(UNIT), io::FILE_SIZE_LIMIT) << t.what;
         limit.lift();
         EXPECT_EQ(platform::close_unit(UNIT), io::OK) << t.what;
         EXPECT_EQ(drive.read_file(DATA), expected_file(RECL, writes)) << t.what;

@@ -91,11 +91,16 @@ TEST(PostprocFrame, ClearingRemovesExactlyTheFortyFivePlotFiles) {
     for (const auto& name : names) drive.write_file(name, "x\r\n");
     const std::string other = "C:\\Kavro_win\\Kavro_plot\\OTHER.PLT";
     drive.write_file(other, "keep\r\n");
-    postproc::clear_plot_directory();
+    postproc::clear_plot_files(postproc::CURVE_STEM);
+    for (const auto& name : names) {
+        EXPECT_EQ(drive.exists(name), name.find("SURVIX") != std::string::npos) << "only the stem's names: " << name;
+    }
+    postproc::clear_plot_files(postproc::SURFACE_STEM);
     for (const auto& name : names) EXPECT_FALSE(drive.exists(name)) << name;
     EXPECT_EQ(drive.read_file(other), "keep\r\n");
     // the missing files it creates for the moment are gone again too
-    postproc::clear_plot_directory();
+    postproc::clear_plot_files(postproc::CURVE_STEM);
+    postproc::clear_plot_files(postproc::SURFACE_STEM);
     std::size_t left = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(drive.host("C:\\Kavro_win\\Kavro_plot"))) ++left;
     EXPECT_EQ(left, 1u);
@@ -107,7 +112,7 @@ TEST(PostprocFrame, AFileThatCannotBeClearedIsSkippedSilently) {
     fs::create_directories(drive.host("C:\\Kavro_win\\Kavro_plot\\CURVIX02.PLT"));
     drive.write_file("C:\\Kavro_win\\Kavro_plot\\CURVIX03.PLT", "x\r\n");
     testsupport::ConsoleCapture console;
-    postproc::clear_plot_directory();
+    postproc::clear_plot_files(postproc::CURVE_STEM);
     EXPECT_EQ(console.output(), "");
     EXPECT_FALSE(drive.exists("C:\\Kavro_win\\Kavro_plot\\CURVIX03.PLT"));
     EXPECT_TRUE(fs::is_directory(drive.host("C:\\Kavro_win\\Kavro_plot\\CURVIX02.PLT")));

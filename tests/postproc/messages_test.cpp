@@ -11,16 +11,16 @@ namespace {
 
 using messages::POSTPROC_MESSAGES;
 
-TEST(PostprocMessages, HoldsSeventyMessagesOfFiftyCharacters) {
-    EXPECT_EQ(POSTPROC_MESSAGES.count, 140);
-    for (int r = 1; r <= 140; ++r) {
+TEST(PostprocMessages, HoldsSeventyTwoMessagesOfFiftyCharacters) {
+    EXPECT_EQ(POSTPROC_MESSAGES.count, 144);
+    for (int r = 1; r <= 144; ++r) {
         SCOPED_TRACE(r);
         const std::string_view rec = POSTPROC_MESSAGES.record(r);
         ASSERT_EQ(rec.size(), 50u);
         EXPECT_NE(rec.find_first_not_of(' '), std::string_view::npos) << "every message has a text";
         for (const char c : rec) EXPECT_TRUE(c >= ' ' && c <= '~') << "plain ASCII only";
     }
-    EXPECT_TRUE(POSTPROC_MESSAGES.message(71, 2).empty());
+    EXPECT_TRUE(POSTPROC_MESSAGES.message(73, 2).empty());
     EXPECT_TRUE(POSTPROC_MESSAGES.message(0, 1).empty());
 }
 
@@ -45,6 +45,8 @@ TEST(PostprocMessages, TextsThatTheDialogueShowsStandAsGiven) {
         {64, " Zwei Exponenten im REAL-Zahl", " Two exponents in REAL number"},
         {69, " REAL-Zahl zu gross", " REAL number to big"},
         {70, " Fehler beim Schreiben der Ausgabedatei", " Error during writing the output file"},
+        {71, " Ungueltiger Wert (NaN oder Inf) beim Zeitpunkt", " Non-finite value (NaN or Inf) at time point"},
+        {72, " Ungueltiger Wert (NaN oder Inf) im Datensatz", " Non-finite value (NaN or Inf) in record"},
     };
     for (const auto& p : pairs) {
         SCOPED_TRACE(p.k);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,7 @@ namespace fs = std::filesystem;
 
 const std::string WRITE_FAULT = " Error during writing the output file";
 const std::string DISK_FULL_LINE = " IOSTAT= 117 Disk full";
+const std::string SIZE_LIMIT_LINE = " IOSTAT= 192 File size limit exceeded";
 
 struct PostRun {
     int status = -1;  // exit status, 128 + signal, or -1 when it could not run
@@ -118,14 +120,14 @@ struct Outcome {
 // file is reported by message 70, its name and the status with its text, is
 // gone, and its name is not in the list of the files written; every other
 // file is whole and listed.
-void expect_outcomes(const PostRun& r, const std::vector<Outcome>& outcomes,
+void expect_outcomes(const PostRun& r, const std::string& status_line, const std::vector<Outcome>& outcomes,
                      const std::function<bool(const std::string&)>& exists,
                      const std::function<std::string(const std::string&)>& read) {
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_TRUE(r.output.ends_with(" \n End of KAVROP77, Press ENTER\n")) << r.output;
     for (const Outcome& o : outcomes) {
         SCOPED_TRACE(o.name);
-        const std::string report = WRITE_FAULT + "\n " + o.name + "\n" + DISK_FULL_LINE + "\n";
+        const std::string report = WRITE_FAULT + "\n " + o.name + "\n" + status_line + "\n";
         const std::size_t listed = r.output.find(" " + o.name + "\n");
         if (o.fails) {
             EXPECT_NE(r.output.find(report), std::string::npos) << r.output;
@@ -158,12 +160,18 @@ TEST(PostprocWriteFailure, FilesBeyondAFileSizeLimitAreNamedDeletedAndLeftOutOfT
         testsupport::TempDrive drive;
         write_result_files(drive, c.points);
         const PostRun r = run_post(drive.root(), ANSWERS, c.limit);
-        expect_outcomes(r,
+        expect_outcomes(r, SIZE_LIMIT_LINE,
                         {{plot_name("01"), "Current diode (A)", true},
                          {plot_name("02"), "Power losses diode (W)", true},
                          {surface_name("09"), "Electron concentration", false}},
                         [&](const std::string& n) { return drive.exists(n); },
                         [&](const std::string& n) { return drive.read_file(n); });
+        // Nor is a temporary file of a failed plot file left behind.
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(drive.host("C:\\Kavro_win\\Kavro_plot"))) {
+            left.push_back(e.path().filename().string());
+        }
+        EXPECT_EQ(left, std::vector<std::string>{"SURVIX09.PLT"});
     }
 }
 
@@ -226,7 +234,7 @@ TEST(PostprocWriteFailure, OnA16KiBFileSystemEachFailedFileIsNamedAndNoShortFile
     if (rc == NOT_PERMITTED) GTEST_SKIP() << "mounting a file system is not permitted here";
     ASSERT_EQ(rc, 0);
     const auto copied = [&](const std::string& name) { return copy_dir + "/" + name.substr(name.rfind('\\') + 1); };
-    expect_outcomes(r,
+    expect_outcomes(r, DISK_FULL_LINE,
                     {{plot_name("01"), "Current diode (A)", false},
                      {plot_name("02"), "Power losses diode (W)", true},
                      {surface_name("09"), "Electron concentration", false}},
@@ -247,7 +255,7 @@ TEST(PostprocWriteFailure, StatusTextsAreTheSimulatorsOnOneLine) {
                            io::READ_PAST_EOF, io::INVALID_UNIT, io::INVALID_RECL, io::INCOMPATIBLE_ACCESS,
                            io::NOT_CONNECTED, io::NO_SUCH_RECORD, io::RECL_MISMATCH, io::TOO_MANY_FILES,
                            io::DISK_FULL, io::ALREADY_EXISTS, io::NO_SUCH_FILE, io::IN_USE, io::READ_ONLY,
-                           io::IS_DIRECTORY, io::BAD_NAME, io::PATH_NOT_FOUND, io::SYSTEM_ERROR}) {
+                           io::IS_DIRECTORY, io::BAD_NAME, io::PATH_NOT_FOUND, io::SYSTEM_ERROR, io::FILE_SIZE_LIMIT}) {
         SCOPED_TRACE(code);
         // The simulator's text with its line-break blanks made one blank.
         std::string expected;
@@ -271,24 +279,84 @@ TEST(PostprocWriteFailure, StatusLineWithTextMarksTheRunAsFailed) {
     EXPECT_FALSE(postproc::FAILED);
 }
 
-TEST(PostprocWriteFailure, AFailedCloseDeletesTheFile) {
-    // /dev/full takes every byte and fails when the buffered records reach it
-    // at the close; a plot file name that leads there stands for a full disk.
+// The leftovers of a plot file in its folder: the file itself and any
+// temporary file beside it.
+std::vector<std::string> entries_of(const testsupport::TempDrive& drive, const std::string& name) {
+    const std::string base = name.substr(name.rfind('\\') + 1);
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(drive.host("C:\\Kavro_win\\Kavro_plot"))) {
+        const std::string f = e.path().filename().string();
+        if (f.starts_with(base)) found.push_back(f);
+    }
+    return found;
+}
+
+TEST(PostprocWriteFailure, AFailedCloseLeavesNoFileOfTheName) {
+    // The records are held back until the close, so both faults come there:
+    // the last records pass a file-size limit, or the name has been taken by a
+    // folder meanwhile, so that the finished file cannot take it.
+    enum class Fault { SizeLimit, NameTaken };
+    struct Case {
+        const char* what;
+        Fault fault;
+        int status;
+    };
+    const Case cases[] = {{"file-size limit", Fault::SizeLimit, platform::iostat::FILE_SIZE_LIMIT},
+                          {"name taken by a folder", Fault::NameTaken, platform::iostat::IS_DIRECTORY}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDrive drive;
+        postproc::reset_state();
+        const std::string name = "C:\\Kavro_win\\Kavro_plot\\CURVIX01.PLT";
+        testsupport::ConsoleCapture console;
+        ASSERT_EQ(postproc::open_plot_output(name), 0);
+        postproc::plot_write("(A)", {std::string_view("one record")});
+        bool closed = true;
+        if (c.fault == Fault::SizeLimit) {
+            rlimit old{};
+            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+            void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = old;
+            small.rlim_cur = 4;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            closed = postproc::close_plot_output(name);
+            setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, old_handler);
+        } else {
+            fs::create_directories(drive.host(name) + "/inside");
+            closed = postproc::close_plot_output(name);
+        }
+        EXPECT_FALSE(closed);
+        std::string status_line = " IOSTAT= " + std::to_string(c.status) + " ";
+        status_line += postproc::status_text(c.status);
+        EXPECT_EQ(console.output(), WRITE_FAULT + "\n " + name + "\n" + status_line + "\n");
+        EXPECT_TRUE(postproc::FAILED);
+        EXPECT_FALSE(fs::is_regular_file(drive.host(name)));
+        const std::vector<std::string> left = entries_of(drive, name);
+        EXPECT_EQ(left, c.fault == Fault::NameTaken ? std::vector<std::string>{"CURVIX01.PLT"}
+                                                    : std::vector<std::string>{})
+            << "no temporary file stays";
+        EXPECT_FALSE(platform::unit_connected(postproc::IUPLT));
+        postproc::reset_state();
+    }
+}
+
+TEST(PostprocWriteFailure, APlotFileTakesItsNameOnlyAtItsClose) {
     testsupport::TempDrive drive;
     postproc::reset_state();
-    const std::string name = "C:\\Kavro_win\\Kavro_plot\\FULL.PLT";
-    std::error_code ec;
-    fs::create_symlink("/dev/full", drive.host(name), ec);
-    if (ec || !fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    const std::string name = "C:\\Kavro_win\\Kavro_plot\\SURVIX09.PLT";
+    drive.write_file(name, "old\r\n");
     testsupport::ConsoleCapture console;
     ASSERT_EQ(postproc::open_plot_output(name), 0);
-    postproc::plot_write("(A)", {std::string_view("one record")});
-    EXPECT_FALSE(postproc::close_plot_output(name));
-    EXPECT_EQ(console.output(), WRITE_FAULT + "\n " + name + "\n" + DISK_FULL_LINE + "\n");
-    EXPECT_TRUE(postproc::FAILED);
-    EXPECT_FALSE(fs::is_symlink(drive.host(name)));
-    EXPECT_FALSE(platform::unit_connected(postproc::IUPLT));
-    postproc::reset_state();
+    postproc::plot_write("(A)", {std::string_view(std::string(100000, 'x'))});
+    platform::flush_unit(postproc::IUPLT);
+    // Written so far, but not under the name: a reader still finds the old file.
+    EXPECT_EQ(drive.read_file(name), "old\r\n");
+    EXPECT_EQ(entries_of(drive, name).size(), 2u);
+    EXPECT_TRUE(postproc::close_plot_output(name));
+    EXPECT_EQ(drive.read_file(name), std::string(100000, 'x') + "\r\n");
+    EXPECT_EQ(entries_of(drive, name), std::vector<std::string>{"SURVIX09.PLT"});
+    EXPECT_EQ(console.output(), "");
 }
 
 }  // namespace

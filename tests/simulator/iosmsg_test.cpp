@@ -52,6 +52,7 @@ TEST(Iosmsg, CodeTextThenSourceNote) {
         {57, "Attempt to read past end-of-file"},
         {1, "Floating point arithmetic overflow"},
         {191, "Key name expected"},
+        {192, "File size limit exceeded"},
         // Fills its entry to the last character, so it has no closing parenthesis.
         {149, "Value returned by RECL= or NEXTREC= will cause    overflow (use INTEGER*4 instead of INTEGER"},
         // The run of five blanks inside belongs to the text.
@@ -98,7 +99,7 @@ TEST(Iosmsg, LanguageChangesOnlyTheTwoMessages) {
 }
 
 TEST(Iosmsg, CodesWithoutEntryStillGiveTwoLines) {
-    for (int code : {-1, 192, 100000, -2147483647 - 1}) {
+    for (int code : {-1, 193, 100000, -2147483647 - 1}) {
         SCOPED_TRACE(code);
         std::vector<std::string> lines = report(code);
         ASSERT_EQ(lines.size(), 2u);
@@ -132,7 +133,7 @@ TEST(Iosmsg, WritesOnTheGivenUnit) {
 }
 
 TEST(StatusTexts, EveryCodeHasAFullWidthText) {
-    for (int code = 1; code <= 191; ++code) {
+    for (int code = 1; code <= 192; ++code) {
         std::string_view text = sim::ERRTXT(code);
         ASSERT_EQ(text.size(), 92u) << code;
         EXPECT_NE(text[0], ' ') << code;
@@ -141,7 +142,7 @@ TEST(StatusTexts, EveryCodeHasAFullWidthText) {
 }
 
 TEST(StatusTexts, CodesOutsideTheTableHaveNoText) {
-    for (int code : {0, -1, 192, -2147483647 - 1, 2147483647}) EXPECT_TRUE(sim::ERRTXT(code).empty()) << code;
+    for (int code : {0, -1, 193, -2147483647 - 1, 2147483647}) EXPECT_TRUE(sim::ERRTXT(code).empty()) << code;
 }
 
 TEST(StatusTexts, PlatformFailureCodesHaveTheirTexts) {
@@ -164,6 +165,7 @@ TEST(StatusTexts, PlatformFailureCodesHaveTheirTexts) {
         {io::RECL_MISMATCH, "Direct access record length mismatch"},
         {io::TOO_MANY_FILES, "Too many files open"},
         {io::DISK_FULL, "Disk full"},
+        {io::FILE_SIZE_LIMIT, "File size limit exceeded"},
         {io::ALREADY_EXISTS, "A file of this name already exists"},
         {io::NO_SUCH_FILE, "File does not exist"},
         {io::IN_USE, "File already in use"},

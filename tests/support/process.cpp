@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +13,8 @@ namespace testsupport {
 
 namespace {
 
-pid_t spawn(const std::string& path, const std::string& drive_c, const std::string& cwd, int& in_fd, int& out_fd) {
+pid_t spawn(const std::string& path, const std::string& drive_c, const std::string& cwd, int& in_fd, int& out_fd,
+            unsigned long long file_size_limit = 0) {
     int in_pipe[2], out_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) throw std::runtime_error("pipe");
     const pid_t pid = fork();
@@ -26,6 +28,10 @@ pid_t spawn(const std::string& path, const std::string& drive_c, const std::stri
         close(out_pipe[1]);
         setenv("KAVRO_DRIVE_C", drive_c.c_str(), 1);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+        if (file_size_limit != 0) {
+            const rlimit limit{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        }
         execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -65,10 +71,10 @@ std::string read_rest(int fd) {
 }  // namespace
 
 ProcessResult run_program(const std::string& path, const std::string& drive_c, const std::string& input,
-                          const std::string& cwd) {
+                          const std::string& cwd, unsigned long long file_size_limit) {
     signal(SIGPIPE, SIG_IGN);
     int in_fd, out_fd;
-    const pid_t pid = spawn(path, drive_c, cwd, in_fd, out_fd);
+    const pid_t pid = spawn(path, drive_c, cwd, in_fd, out_fd, file_size_limit);
     write_all(in_fd, input);
     close(in_fd);
     std::string out = read_rest(out_fd);

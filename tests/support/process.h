@@ -13,8 +13,10 @@ struct ProcessResult {
 };
 
 // Runs the program to its end with the given input (then end of input).
+// file_size_limit (bytes, 0: none) limits the size of every file the program
+// writes, as `ulimit -f` does; the pipes of its console are not files.
 ProcessResult run_program(const std::string& path, const std::string& drive_c, const std::string& input,
-                          const std::string& cwd = "");
+                          const std::string& cwd = "", unsigned long long file_size_limit = 0);
 
 // A program that keeps running while the test goes on; its standard input
 // stays open until finish() writes the rest and closes it.

@@ -72,6 +72,14 @@ TEST_F(CurvixRoad, BothModesAndBothLanguagesReachTheNormalEnd) {
     }
 }
 
+TEST_F(CurvixRoad, AFileSizeLimitFailsTheExportsWithoutKillingTheProgram) {
+    make_plot_files();
+    // The picture and the data file are larger than 1 KiB: their writing fails.
+    const auto r = testsupport::run_program(CURVIX_PATH, drive.root(), "\n\n\n", drive.root(), 1024);
+    EXPECT_LT(r.status, 128) << "ended by a signal: " << r.output;
+    EXPECT_NE(r.output.find(" IOSTAT= 192 File size limit exceeded"), std::string::npos) << r.output;
+}
+
 TEST_F(CurvixRoad, EmptyPlotDirectoryEndsWithStatusOne) {
     const auto r = testsupport::run_program(CURVIX_PATH, drive.root(), "\n", drive.root());
     EXPECT_EQ(r.status, 1);

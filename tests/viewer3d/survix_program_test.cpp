@@ -124,6 +124,15 @@ TEST_F(SurvixTest, ProgramDrawsTheSurfaceAndEndsNormally) {
     }
 }
 
+TEST_F(SurvixTest, AFileSizeLimitFailsThePictureWithoutKillingTheProgram) {
+    put(9, concentration(30, 8));
+    const std::string input = "09\n\n\n\ny\nn\nn\n\n2\n\ny\n3\n\n\n\n";
+    // The picture of this surface is larger than 1 KiB: its writing fails.
+    const testsupport::ProcessResult r = testsupport::run_program(SURVIX_PATH, drive.root(), input, "", 1024);
+    EXPECT_LT(r.status, 128) << "ended by a signal: " << r.output;
+    EXPECT_NE(r.output.find(" End of SURVIX"), std::string::npos) << r.output;
+}
+
 TEST_F(SurvixTest, GermanBuildTalksGermanAndErrorStopsGiveStatusOne) {
     const testsupport::ProcessResult none = testsupport::run_program(SURVIX_DE_PATH, drive.root(), "\n");
     EXPECT_EQ(none.status, 1);

@@ -1,0 +1,122 @@
+// Result files that cannot be read at all (empty, cut after the header, a
+// folder in the file's place): one report for each, exit status 1, and the
+// plot files of that branch are left as an earlier run made them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/program_stop.h"
+#include "postproc/kavrop.h"
+#include "postproc/postproc_state.h"
+#include "tests/postproc/profile_fixture.h"
+#include "tests/postproc/time_series_fixture.h"
+#include "tests/support/temp_drive.h"
+
+namespace postproc_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string PT_LINE = " C:\\Kavro_win\\Kavro_dat\\DATPT.DAT\n";
+const std::string PX_LINE = " C:\\Kavro_win\\Kavro_dat\\DATPX.DAT\n";
+
+struct KavropRun {
+    int status = -1;
+    std::string screen;
+};
+
+KavropRun run_kavrop(const std::string& answers) {
+    postproc::LANG = 2;
+    KavropRun r;
+    testsupport::ConsoleCapture console(answers);
+    try {
+        postproc::KAVROP();
+    } catch (const platform::ProgramStop& stop) {
+        r.status = stop.status;
+    }
+    r.screen = console.output();
+    return r;
+}
+
+// Plain layout, the whole window, time-series quantity 1; profile quantity 9.
+const std::string ANSWERS = "\n\n\n1\n0\n\n9\n0\n\n\n\n";
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// The result files of one run and old plot files of both branches.
+struct Drive {
+    testsupport::TempDrive drive;
+    SeriesFile series;
+    ProfileFile profile;
+    Drive() {
+        series.points = made_points(12);
+        profile.comment1 = series.comment1;
+        profile.comment2 = series.comment2;
+        drive.write_file(plot_name("01"), "old curve\r\n");
+        drive.write_file(surface_name("09"), "old surface\r\n");
+    }
+};
+
+struct SeriesCase {
+    const char* what;
+    void (*make)(Drive&);
+    std::string report;  // the report of the fault, all its lines
+};
+
+TEST(PostprocUnreadableFiles, TimeSeriesFileThatCannotBeReadLeavesBothBranchesPlotFiles) {
+    const SeriesCase cases[] = {
+        {"empty", [](Drive& d) { d.drive.write_file(SERIES_FILE, ""); },
+         std::string(" Error during reading the first row of\n") + PT_LINE + " IOSTAT=  95\n"},
+        {"header only", [](Drive& d) { d.drive.write_file(SERIES_FILE, d.series.bytes().substr(0, 72)); },
+         std::string(" Error during reading the second row of\n") + PT_LINE + " IOSTAT=  95\n"},
+        {"a folder", [](Drive& d) { fs::create_directories(d.drive.host(SERIES_FILE)); },
+         std::string(" Error during opening the file\n") + PT_LINE + " IOSTAT= 140\n"},
+    };
+    for (const SeriesCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Drive d;
+        d.drive.write_file(PROFILE_FILE, d.profile.bytes());
+        c.make(d);
+        const KavropRun r = run_kavrop(ANSWERS);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(count_of(r.screen, c.report), 1u) << r.screen;
+        EXPECT_EQ(count_of(r.screen, " IOSTAT="), 1u) << "one report only: " << r.screen;
+        EXPECT_EQ(r.screen.find(std::string(postproc::MSGT(42))), std::string::npos) << r.screen;
+        EXPECT_EQ(r.screen.find('\0'), std::string::npos) << "no NUL characters on the screen";
+        EXPECT_TRUE(r.screen.ends_with(" \n End of KAVROP77, Press ENTER\n")) << r.screen;
+        EXPECT_EQ(d.drive.read_file(plot_name("01")), "old curve\r\n");
+        EXPECT_EQ(d.drive.read_file(surface_name("09")), "old surface\r\n");
+    }
+}
+
+TEST(PostprocUnreadableFiles, ProfileFileThatIsAFolderIsReportedAndLeavesTheSurfaceFiles) {
+    Drive d;
+    d.drive.write_file(SERIES_FILE, d.series.bytes());
+    fs::create_directories(d.drive.host(PROFILE_FILE));
+    const KavropRun r = run_kavrop(ANSWERS);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(count_of(r.screen, std::string(" Error during opening the file\n") + PX_LINE + " IOSTAT= 140\n"), 1u)
+        << r.screen;
+    EXPECT_EQ(d.drive.read_file(surface_name("09")), "old surface\r\n");
+    // The time-series branch is not touched: its new file replaces the old one.
+    EXPECT_NE(d.drive.read_file(plot_name("01")), "old curve\r\n");
+}
+
+TEST(PostprocUnreadableFiles, AMissingResultFileClearsTheOldPlotFilesOfItsBranch) {
+    // The simulation made no profiles: the old surface files belong to another
+    // run and go, as the whole plot directory used to.
+    Drive d;
+    d.drive.write_file(SERIES_FILE, d.series.bytes());
+    const KavropRun r = run_kavrop(ANSWERS);
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_FALSE(d.drive.exists(surface_name("09")));
+    EXPECT_NE(d.drive.read_file(plot_name("01")), "old curve\r\n");
+}
+
+}  // namespace
+}  // namespace postproc_test
