@@ -370,11 +370,17 @@ void WRREST(int& RETFLG) {
     // writes over; the flag in CB follows the file.
     if (rec != 1) CB.WRFLAG = CB.WRFLAG == 1 ? 2 : 1;
 
+    const auto report = [&](int unit) {
+        platform::write_fmt(unit, "(/, A, /, ' ', A40, /, ' IOSTAT=', I4, '  RECNR=', I3)",
+                            {MSGT(146), unit_name40(CB.IURST), ios, rec});
+        IOSMSG(ios, unit);
+    };
     if (CB.IUERR == CB.IUPROT) NEWPAG(CB.IUPROT, CB.LINES, 4);
-    platform::write_fmt(CB.IUERR, "(/, A, /, ' ', A40, /, ' IOSTAT=', I4, '  RECNR=', I3)",
-                        {MSGT(146), unit_name40(CB.IURST), ios, rec});
-    IOSMSG(ios, CB.IUERR);
+    report(CB.IUERR);
     if (RETFLG == 0) PRGEND(14);
+    // The run goes on to its end without the image: the user must learn of it
+    // even when the faults go to the protocol.
+    if (CB.IUERR != CB.IUSCR) report(CB.IUSCR);
 }
 
 void RDREST() {
