@@ -15,6 +15,7 @@
 #include "simulator/control/msgtab.h"
 #include "tests/simulator/anf/anf_device.h"
 #include "tests/support/process.h"
+#include "tests/support/restart_file.h"
 #include "tests/support/temp_drive.h"
 
 namespace {
@@ -23,6 +24,7 @@ using anftest::example_deck;
 using anftest::lines;
 using anftest::PROTOCOL;
 using sim::CB;
+using testsupport::image_byte;
 
 constexpr const char* DECK = "C:\\Kavro_win\\Kavro-input.dat";
 constexpr const char* RESTART_FILE = "C:\\Kavro_win\\Kavro_dat\\Datrst.dat";
@@ -185,17 +187,6 @@ TEST(TransientRun, WithoutOutputsTheRunStillReachesTheEndTime) {
     EXPECT_EQ(trace.back().substr(0, 21), " T= 2.0000000D-06 s. ");
 }
 
-// Where a word of the valid image lies in the restart file's bytes.
-std::size_t image_byte(const std::string& file, std::size_t field_offset) {
-    constexpr std::size_t RECL = 32000, NREC = 52;
-    std::int32_t flag = 0;
-    std::memcpy(&flag, file.data(), 4);
-    const std::size_t imgoff = flag == 2 ? NREC + 2 : 0;
-    if (field_offset >= sim::CB_INTS_OFFSET) return (imgoff + NREC + 2) * RECL + (field_offset - sim::CB_INTS_OFFSET);
-    const std::size_t w = field_offset / 8;
-    return (imgoff + 1 + w / 4000) * RECL + (w % 4000) * 8;
-}
-
 TEST(TransientRun, DamagedRestartImagesEndTheRunWithoutHarm) {
     testsupport::TempDrive drive;
     ASSERT_EQ(run(drive, example_deck()).status, 0);
@@ -208,6 +199,7 @@ TEST(TransientRun, DamagedRestartImagesEndTheRunWithoutHarm) {
         std::string bad = image;
         const std::int32_t node = 100000;
         std::memcpy(bad.data() + image_byte(bad, offsetof(sim::CBRecord, IANOD)), &node, 4);
+        testsupport::reseal_copy(bad, 1);  // a faulty writer's image: its seal holds
         drive.write_file(RESTART_FILE, bad);
         std::vector<std::string> before;
         for (const char* f : files) before.push_back(drive.read_file(f));
@@ -228,6 +220,7 @@ TEST(TransientRun, DamagedRestartImagesEndTheRunWithoutHarm) {
         std::string bad = image;
         const double tiny = 1e-300;
         std::memcpy(bad.data() + image_byte(bad, offsetof(sim::CBRecord, DT)), &tiny, 8);
+        testsupport::reseal_copy(bad, 1);
         drive.write_file(RESTART_FILE, bad);
         const auto r = run(drive, restart_deck);
         EXPECT_EQ(r.status, 4) << r.output;
