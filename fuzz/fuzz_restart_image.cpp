@@ -71,7 +71,7 @@ constexpr std::size_t HEADER_BYTES = 7;
 
 std::uint32_t little_endian(const std::uint8_t* p, int n) {
     std::uint32_t v = 0;
-    for (int i = n - 1; i >= 0; --i) v = v << 8 | p[i];
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
     return v;
 }
 
