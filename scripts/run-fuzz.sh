@@ -83,8 +83,16 @@ seed() {
       head -c 400 "$drive/Kavro_win/Kavro_dat/Datpt.dat" >"$corpus/example-series-cut"
       rm -rf "$drive" ;;
     fuzz_restart_image)
+      # The example's image behind the target's header (seal treatment, splash
+      # seed, splash length): untouched, and with 64 kB of random bytes in the
+      # arrays kept under its checksum, sealed anew and without a seal.
       drive="$(example_run)"
-      cp "$drive/Kavro_win/Kavro_dat/Datrst.dat" "$corpus/example-image"
+      local image="$drive/Kavro_win/Kavro_dat/Datrst.dat"
+      { printf '\x00\x00\x00\x00\x00\x00\x00'; cat "$image"; } >"$corpus/example-image"
+      { printf '\x00\x01\x00\x00\x00\xff\xff'; cat "$image"; } >"$corpus/example-splash-kept"
+      { printf '\x01\x02\x00\x00\x00\xff\xff'; cat "$image"; } >"$corpus/example-splash-sealed"
+      { printf '\x02\x03\x00\x00\x00\xff\xff'; cat "$image"; } >"$corpus/example-splash-unsealed"
+      { printf '\x02\x00\x00\x00\x00\x00\x00'; cat "$image"; } >"$corpus/example-unsealed"
       rm -rf "$drive" ;;
     fuzz_bitmapfile) cp "$here"/fuzz/seeds/bitmapfile/* "$corpus/" ;;
     fuzz_png_reader)
@@ -136,11 +144,12 @@ seed() {
   esac
 }
 
-# Extra options of a target: the restart image is larger than libFuzzer's
-# default input limit, and every other input is small.
+# Extra options of a target: the restart image (with the target's header of
+# 7 bytes) is larger than libFuzzer's default input limit, and every other
+# input is small.
 options() {
   case "$1" in
-    fuzz_restart_image) echo "-max_len=1760000 -timeout=30" ;;
+    fuzz_restart_image) echo "-max_len=1760007 -timeout=30" ;;
     fuzz_deck | fuzz_result_files) echo "-timeout=10" ;;
     fuzz_datpt_tools) echo "-max_len=20000 -timeout=10" ;;
     fuzz_direct_units) echo "-max_len=600 -timeout=10" ;;

@@ -19,6 +19,10 @@ namespace {
 
 constexpr std::string_view FF = "\f";
 
+// After a failed final restart save: the results are whole, only the image
+// that a later run would continue from is missing.
+constexpr std::string_view RESTART_LOST = " No restart image saved; the result files are complete";
+
 bool one_of(int typ, std::initializer_list<int> codes) {
     for (int c : codes)
         if (typ == c) return true;
@@ -52,6 +56,11 @@ void close_result_file(int unit, bool nothing_to_keep, bool owned) {
 }  // namespace
 
 int exit_status_for_end_code(int typ) { return one_of(typ, {1, 2, 6}) ? 0 : typ; }
+
+int exit_status_after_end(int typ, bool restart_save_failed) {
+    const int status = exit_status_for_end_code(typ);
+    return status == 0 && restart_save_failed ? exit_status_for_end_code(14) : status;
+}
 
 void PRGEND(const int& TYP) {
     int typ = TYP;
@@ -122,11 +131,20 @@ void PRGEND(const int& TYP) {
     if (typ != 8) close_result_file(CB.IUPT, CB.PTZ == 0, RESULT_FILES_OWNED.pt);
     if (typ != 8 && typ != 9) close_result_file(CB.IUPX, CB.PXZ == 0, RESULT_FILES_OWNED.px);
 
+    bool restart_lost = false;
     if (one_of(typ, {1, 2, 6, 12, 13}) && std::fabs(CB.T) > 1.0e-300) {
         CLOCK(CB.TSTART, CB.TELAPS);
         CB.ENTMOD = typ;
         IFLAG = 1;
         WRREST(IFLAG);
+        // WRREST has reported the failure on the screen as well; the user
+        // learns what the run still left behind, and the exit status says
+        // that no later run can go on from here.
+        restart_lost = IFLAG != 0;
+        if (restart_lost) {
+            platform::write_record(CB.IUERR, RESTART_LOST);
+            if (CB.IUERR != CB.IUSCR) platform::write_record(CB.IUSCR, RESTART_LOST);
+        }
     }
     if (typ != 8 && typ != 9 && typ != 10) {
         const std::string name = name40(CB.IURST);
@@ -161,7 +179,7 @@ void PRGEND(const int& TYP) {
     platform::write_record(CB.IUSCR, std::string(" ") + std::string(MSG(26)));
     std::string answer;
     platform::read_record(CB.IUKEY, answer);
-    platform::stop_program(exit_status_for_end_code(typ));
+    platform::stop_program(exit_status_after_end(typ, restart_lost));
 }
 
 }  // namespace sim

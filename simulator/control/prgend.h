@@ -13,6 +13,11 @@ namespace sim {
 // itself otherwise, so a script can tell a failed run.
 int exit_status_for_end_code(int typ);
 
+// Exit status of a run that ended with code typ: as above, but an end that
+// would count as success is a restart write error (14) when its final
+// restart save failed, since no later run can go on from its image.
+int exit_status_after_end(int typ, bool restart_save_failed);
+
 // Exit status of the stops that come before a run is set up.
 constexpr int EARLY_STOP_STATUS = 1;
 

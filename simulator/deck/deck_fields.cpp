@@ -59,6 +59,9 @@ void append_to_table(NodeArray& table, std::int32_t& count, std::string_view nam
 }
 
 void table_overflow_warning(std::string_view name) {
+    // A cut table would run as another device (a shorter mesh, a profile
+    // without its tail) and look like a sound result: the deck is faulty.
+    DECK.DECKOK = false;
     const std::string second = std::string(MSGT(223)) + std::string(name);
     platform::write_record(CB.IUPROT, MSG(107));
     platform::write_record(CB.IUPROT, second);

@@ -43,7 +43,8 @@ void append_to_table(NodeArray& table, std::int32_t& count, std::string_view nam
 
 // The overflow warning of a full table: message 107 whole and message 223
 // followed by the table's name, into the protocol; in screen mode the line
-// and the same two lines on the screen. DECKOK is not touched.
+// and the same two lines on the screen. It clears DECKOK, so the run ends
+// after the deck with the other line faults.
 void table_overflow_warning(std::string_view name);
 
 }  // namespace sim

@@ -235,6 +235,11 @@ Stage entry_stage(LoopState& s) {
         start_new_run();
         return Stage::Schedule;
     }
+    // The saving run wrote the outputs of its last state before it ended (its
+    // end time, or a break with the final point and picture). When the new
+    // end time leaves no step to take, the results are complete as they
+    // stand: writing that state again would only repeat its time point.
+    if ((m == 1 || m == 6) && c.T >= c.TLOOP) PRGEND(1);
     if (m == 0) return Stage::SaveMark;
     if (m == 1) return Stage::Schedule;
     if (c.T < c.TLOOP && !c.DIALOG && !c.ZKURZ) trace_heading(" ");

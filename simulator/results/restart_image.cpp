@@ -2,7 +2,8 @@
 // doubles. Record 1 holds the flag that says which of the two image positions
 // is valid. A save writes the other position, brings it to the disk and only
 // then switches record 1, so an interrupted save leaves the previous image
-// readable. An image is checked before any of it replaces CB.
+// readable. Each copy carries a seal (restart_seal.h) written with it; an
+// image is checked, seal and values, before any of it replaces CB.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -25,14 +26,14 @@
 #include "simulator/control/prgend.h"
 #include "simulator/physics/centre_occupancy.h"
 #include "simulator/physics/centre_rates.h"
+#include "simulator/results/restart_seal.h"
 #include "simulator/results/result_writers.h"
 
 namespace sim {
 
 namespace {
 
-constexpr std::size_t CODES_BYTES = 3 + 2 + 2;
-constexpr std::size_t TAIL_BYTES = CB_INTS * 4 + CB_LOGICALS * 4 + CODES_BYTES;
+constexpr std::size_t TAIL_BYTES = IMAGE_TAIL_BYTES;
 
 std::string unit_name40(int unit) {
     std::string name = platform::unit_name(unit);
@@ -131,6 +132,17 @@ public:
     void fail_if(bool failed, const char* text) {
         if (fault_.empty() && failed) fault_ = text;
     }
+    // Nodes 1..n of a node array: finite, and above zero where `positive`.
+    void node_values(const char* name, std::size_t offset, int n, bool positive) {
+        const std::size_t first = offset / sizeof(double);
+        for (int i = 1; i <= n && fault_.empty(); ++i) {
+            const double v = reals_[first + static_cast<std::size_t>(i - 1)];
+            if (!std::isfinite(v))
+                say(" restart image not valid: %s(%d)=%14.7E not finite", name, i, v);
+            else if (positive && !(v > 0.0))
+                say(" restart image not valid: %s(%d)=%14.7E not positive", name, i, v);
+        }
+    }
 
 private:
     template <class... A>
@@ -182,6 +194,56 @@ std::vector<double> program_constants() {
 std::int64_t records_on(int unit, std::int64_t recl) {
     const std::int64_t size = platform::unit_size(unit);
     return size < 0 ? -1 : size / recl;
+}
+
+// The state the transient goes on from, at every node of the mesh and at
+// each time level the step keeps: a value that is not a number, or a density
+// or temperature that is not above zero, would only turn into results that
+// are not numbers either.
+void device_state_check(ImageCheck& k, int nmax) {
+    struct StateArray {
+        const char* name;
+        std::size_t offset;
+        bool positive;
+    };
+    static constexpr StateArray ARRAYS[] = {
+        {KAVRO_FIELD(N), true},          {KAVRO_FIELD(N1), true},         {KAVRO_FIELD(N2), true},
+        {KAVRO_FIELD(N3), true},         {KAVRO_FIELD(P), true},          {KAVRO_FIELD(P1), true},
+        {KAVRO_FIELD(P2), true},         {KAVRO_FIELD(P3), true},         {KAVRO_FIELD(TNODE), true},
+        {KAVRO_FIELD(TNODE1), true},     {KAVRO_FIELD(TNODE2), true},     {KAVRO_FIELD(TNODE3), true},
+        {KAVRO_FIELD(TEMPLI), true},     {KAVRO_FIELD(TEMPLI1), true},    {KAVRO_FIELD(TEMPLI2), true},
+        {KAVRO_FIELD(TEMPLI3), true},    {KAVRO_FIELD(TEMPRE), true},     {KAVRO_FIELD(TEMPRE1), true},
+        {KAVRO_FIELD(TEMPRE2), true},    {KAVRO_FIELD(TEMPRE3), true},    {KAVRO_FIELD(EFELD), false},
+        {KAVRO_FIELD(EFELD1), false},    {KAVRO_FIELD(EFELD2), false},    {KAVRO_FIELD(EFELD3), false},
+        // The charged centre densities are zero where a centre is absent.
+        {KAVRO_FIELD(NDP), false},       {KAVRO_FIELD(NDP1), false},      {KAVRO_FIELD(NDP2), false},
+        {KAVRO_FIELD(NAN_), false},      {KAVRO_FIELD(NAN1), false},      {KAVRO_FIELD(NAN2), false},
+        {KAVRO_FIELD(NRZN), false},      {KAVRO_FIELD(NRZN1), false},     {KAVRO_FIELD(NRZN2), false},
+        {KAVRO_FIELD(NRZP), false},      {KAVRO_FIELD(NRZP1), false},     {KAVRO_FIELD(NRZP2), false},
+        {KAVRO_FIELD(NPTP), false},      {KAVRO_FIELD(NPTP1), false},     {KAVRO_FIELD(NPTP2), false},
+        {KAVRO_FIELD(NPTN), false},      {KAVRO_FIELD(NPTN1), false},     {KAVRO_FIELD(NPTN2), false},
+        {KAVRO_FIELD(NAZN), false},      {KAVRO_FIELD(NAZN1), false},     {KAVRO_FIELD(NAZN2), false},
+        {KAVRO_FIELD(NVZN), false},      {KAVRO_FIELD(NVZN1), false},     {KAVRO_FIELD(NVZN2), false},
+        {KAVRO_FIELD(NKZP), false},      {KAVRO_FIELD(NKZP1), false},     {KAVRO_FIELD(NKZP2), false},
+    };
+    for (const StateArray& a : ARRAYS) k.node_values(a.name, a.offset, nmax, a.positive);
+
+    // The circuit's state and its earlier levels, which the time series shows.
+    struct StateWord {
+        const char* name;
+        std::size_t offset;
+    };
+    static constexpr StateWord CIRCUIT[] = {
+        {KAVRO_FIELD(IDI)},   {KAVRO_FIELD(IG)},    {KAVRO_FIELD(UC)},    {KAVRO_FIELD(PDIO)},
+        {KAVRO_FIELD(UDIO)},  {KAVRO_FIELD(UAN)},   {KAVRO_FIELD(UG)},    {KAVRO_FIELD(IAN)},
+        {KAVRO_FIELD(IL)},    {KAVRO_FIELD(IL0)},   {KAVRO_FIELD(IC)},    {KAVRO_FIELD(UL)},
+        {KAVRO_FIELD(WDIO)},  {KAVRO_FIELD(WR)},    {KAVRO_FIELD(IL1)},   {KAVRO_FIELD(IL2)},
+        {KAVRO_FIELD(IL01)},  {KAVRO_FIELD(IL02)},  {KAVRO_FIELD(UDIO1)}, {KAVRO_FIELD(UDIO2)},
+        {KAVRO_FIELD(PDIO1)}, {KAVRO_FIELD(PDIO2)}, {KAVRO_FIELD(UC1)},   {KAVRO_FIELD(UC2)},
+        {KAVRO_FIELD(IC1)},   {KAVRO_FIELD(IC2)},   {KAVRO_FIELD(IDI1)},  {KAVRO_FIELD(WDIO1)},
+        {KAVRO_FIELD(WR1)},
+    };
+    for (const StateWord& w : CIRCUIT) k.real_finite(w.name, w.offset);
 }
 
 std::string image_fault(const std::vector<double>& reals, const std::vector<unsigned char>& tail) {
@@ -300,6 +362,9 @@ std::string image_fault(const std::vector<double>& reals, const std::vector<unsi
     k.real_finite(KAVRO_FIELD(TLSAVE));
     k.real_finite(KAVRO_FIELD(QRR));
     k.real_finite(KAVRO_FIELD(QRR1));
+    if (!k.fault().empty()) return k.fault();
+
+    device_state_check(k, nmax);
     return k.fault();
 }
 
@@ -307,8 +372,21 @@ std::string image_fault(const std::vector<double>& reals, const std::vector<unsi
 
 // An image that does not fit this program and this run ends the run before
 // any of it is used.
-void check_image(const std::vector<double>& reals, const std::vector<unsigned char>& tail, bool dialog) {
-    const std::string fault = image_fault(reals, tail);
+void check_image(const std::vector<double>& reals, const std::vector<unsigned char>& last_record, int slot,
+                 int first_record, bool dialog) {
+    const std::vector<unsigned char> tail(last_record.begin(), last_record.begin() + TAIL_BYTES);
+    std::string fault;
+    // A copy that changed after it was sealed (a damaged disk, bytes written
+    // into the file) may hold any value anywhere: nothing of it is used.
+    const std::uint32_t sum = image_checksum(reals.data(), tail.data());
+    if (judge_image_seal(last_record.data() + IMAGE_SEAL_OFFSET, sum) == SealVerdict::Differs) {
+        char buf[120];
+        std::snprintf(buf, sizeof buf, " restart image not valid: copy %d (records %d to %d) fails its checksum", slot,
+                      first_record, first_record + static_cast<int>(CB_REALS) / CB.LREC + 1);
+        fault = buf;
+    } else {
+        fault = image_fault(reals, tail);
+    }
     if (fault.empty()) return;
     CB.IUERR = dialog ? CB.IUSCR : CB.IUPROT;
     const std::string name = unit_name40(CB.IURST);
@@ -351,9 +429,13 @@ void WRREST(int& RETFLG) {
         ios = platform::write_direct(CB.IURST, rec, reals + first, (CB_REALS - first) * 8);
     }
     if (ios == 0) {
+        // The last record of the copy carries its seal: the copy and its seal
+        // reach the disk together, before record 1 names them.
         rec = IMGOFF + NREC + 3;
-        const std::vector<unsigned char> tail = pack_tail();
-        ios = platform::write_direct(CB.IURST, rec, tail.data(), tail.size());
+        std::vector<unsigned char> last = pack_tail();
+        last.resize(IMAGE_LAST_RECORD_BYTES, 0);
+        put_image_seal(last.data() + IMAGE_SEAL_OFFSET, image_checksum(reals, last.data()));
+        ios = platform::write_direct(CB.IURST, rec, last.data(), last.size());
     }
     if (ios == 0) ios = platform::sync_unit(CB.IURST);
     if (ios == 0) {
@@ -370,11 +452,17 @@ void WRREST(int& RETFLG) {
     // writes over; the flag in CB follows the file.
     if (rec != 1) CB.WRFLAG = CB.WRFLAG == 1 ? 2 : 1;
 
+    const auto report = [&](int unit) {
+        platform::write_fmt(unit, "(/, A, /, ' ', A40, /, ' IOSTAT=', I4, '  RECNR=', I3)",
+                            {MSGT(146), unit_name40(CB.IURST), ios, rec});
+        IOSMSG(ios, unit);
+    };
     if (CB.IUERR == CB.IUPROT) NEWPAG(CB.IUPROT, CB.LINES, 4);
-    platform::write_fmt(CB.IUERR, "(/, A, /, ' ', A40, /, ' IOSTAT=', I4, '  RECNR=', I3)",
-                        {MSGT(146), unit_name40(CB.IURST), ios, rec});
-    IOSMSG(ios, CB.IUERR);
+    report(CB.IUERR);
     if (RETFLG == 0) PRGEND(14);
+    // The run goes on to its end without the image: the user must learn of it
+    // even when the faults go to the protocol.
+    if (CB.IUERR != CB.IUSCR) report(CB.IUSCR);
 }
 
 void RDREST() {
@@ -424,14 +512,14 @@ void RDREST() {
     const std::size_t first = std::min<std::size_t>(static_cast<std::size_t>(NREC) * L, CB_REALS);
     ios = platform::read_direct(unit, IMGOFF + NREC + 2, reals.data() + first, (CB_REALS - first) * 8);
     if (ios != 0) read_failure(ios, IMGOFF + NREC + 2);
-    std::vector<unsigned char> tail(TAIL_BYTES);
-    ios = platform::read_direct(unit, IMGOFF + NREC + 3, tail.data(), tail.size());
+    std::vector<unsigned char> last(IMAGE_LAST_RECORD_BYTES);
+    ios = platform::read_direct(unit, IMGOFF + NREC + 3, last.data(), last.size());
     if (ios != 0) read_failure(ios, IMGOFF + NREC + 3);
 
-    check_image(reals, tail, kDIALOG);
+    check_image(reals, last, flag, IMGOFF + 2, kDIALOG);
 
     std::memcpy(cb_reals(CB), reals.data(), CB_REALS * 8);
-    unpack_tail(tail);
+    unpack_tail(last);
     // The image replaced every array the time step may remember as cleared,
     // and the quasi-Fermi distances.
     occupancy_arrays_changed();

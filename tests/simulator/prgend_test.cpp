@@ -172,6 +172,54 @@ TEST_F(EndOfRun, AFailedFinalPictureTurnsTheCodeInto12) {
     EXPECT_EQ(entmod, 12);
 }
 
+// A final restart save that fails leaves complete result files but nothing
+// to go on from: the screen says so whatever unit the faults go to, and a
+// run that would have ended well exits non-zero.
+TEST_F(EndOfRun, AFailedFinalRestartSaveIsReportedAndEndsNonZero) {
+    struct Case {
+        const char* name;
+        int code;
+        bool screen_mode;
+        int status;
+    };
+    const Case cases[] = {
+        {"normal end, protocol mode", 1, false, 14},
+        {"normal end, screen mode", 1, true, 14},
+        {"stop by the user", 2, false, 14},
+        {"break", 6, false, 14},
+        {"time-series write error keeps its own status", 13, false, 13},
+    };
+    const std::string lost = " No restart image saved; the result files are complete";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        open_files();
+        // Records far shorter than the image's: every write of the save fails.
+        platform::close_unit(CB.IURST, true);
+        ASSERT_EQ(platform::open_unit(CB.IURST, direct(RST, 16)), 0);
+        CB.DIALOG = c.screen_mode;
+        CB.IUERR = c.screen_mode ? CB.IUSCR : CB.IUPROT;
+        CB.PTZ = 5;
+        CB.PXZ = 2;
+        CB.T = 10.0;
+        CB.TFINS = 10.0;
+        EXPECT_EQ(end_run(c.code), c.status);
+        EXPECT_TRUE(drive.exists(PT));
+        EXPECT_TRUE(drive.exists(PX));
+        // The fault once on the screen, with the name of the file, and in
+        // protocol mode in the protocol as well.
+        const std::string name = std::string(RST) + std::string(40 - std::string(RST).size(), ' ');
+        const std::string report = "\n Writing error in output file\n " + name + "\n IOSTAT=";
+        EXPECT_NE(screen.find(report), std::string::npos) << screen;
+        EXPECT_EQ(screen.find(report), screen.rfind(report)) << screen;
+        EXPECT_NE(screen.find(lost + "\n"), std::string::npos) << screen;
+        EXPECT_EQ(screen.find(lost), screen.rfind(lost)) << screen;
+        const std::string prot = protocol();
+        EXPECT_EQ(prot.find(lost) != std::string::npos, !c.screen_mode) << prot;
+        EXPECT_EQ(prot.find(" Writing error in output file") != std::string::npos, !c.screen_mode) << prot;
+    }
+}
+
 TEST_F(EndOfRun, EarlierResultsSurviveARunThatNeverReplacedThem) {
     drive.write_file(PT, std::string(72 * 4, 'a'));
     drive.write_file(PX, std::string(64, 'b'));
@@ -206,6 +254,14 @@ TEST_F(EndOfRun, SummaryLayoutAndTemperatureRise) {
 TEST_F(EndOfRun, EndOfInputCountsAsEnter) {
     open_files();
     EXPECT_EQ(end_run(3, ""), 3);
+}
+
+TEST(ExitStatus, AFailedFinalRestartSaveTurnsSuccessIntoCode14) {
+    for (int code = 1; code <= 15; ++code) {
+        EXPECT_EQ(sim::exit_status_after_end(code, false), sim::exit_status_for_end_code(code));
+        const int s = sim::exit_status_after_end(code, true);
+        EXPECT_EQ(s, sim::exit_status_for_end_code(code) == 0 ? 14 : code);
+    }
 }
 
 TEST(ExitStatus, FailuresAreNonZero) {

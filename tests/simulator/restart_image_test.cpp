@@ -143,6 +143,42 @@ TEST_F(RestartImage, LoadMakesTheTimeStepClearTheCentreArraysAgain) {
     }
 }
 
+// An image as the simulator wrote them before copies were sealed: the last
+// record of the copy ends after the integers, logicals and codes.
+TEST_F(RestartImage, AnImageWrittenWithoutASealLoads) {
+    fill_pattern();
+    CB.WRFLAG = 1;  // a first save
+    const double* reals = sim::cb_reals(CB);
+    for (int i = 1; i <= 52; ++i)
+        ASSERT_EQ(platform::write_direct(CB.IURST, 1 + i, reals + (i - 1) * 4000, 32000), 0);
+    ASSERT_EQ(platform::write_direct(CB.IURST, 54, reals + 208000, 3401 * 8), 0);
+    std::vector<unsigned char> tail(351);
+    std::memcpy(tail.data(), sim::cb_ints(CB), 57 * 4);
+    std::memcpy(tail.data() + 228, sim::cb_logicals(CB), 29 * 4);
+    std::memcpy(tail.data() + 344, CB.AUSTYP.c, 3);
+    std::memcpy(tail.data() + 347, CB.METL.c, 2);
+    std::memcpy(tail.data() + 349, CB.METR.c, 2);
+    ASSERT_EQ(platform::write_direct(CB.IURST, 55, tail.data(), tail.size()), 0);
+    const std::int32_t one = 1;
+    ASSERT_EQ(platform::write_direct(CB.IURST, 1, &one, 4), 0);
+    std::vector<unsigned char> saved(sizeof(sim::CBRecord));
+    std::memcpy(saved.data(), &CB, sizeof(sim::CBRecord));
+
+    testsupport::fresh_simulator_state();
+    CB.DIALOG = true;
+    CB.RSTART = true;
+    testsupport::ConsoleCapture console("\n");
+    try {
+        sim::RDREST();
+    } catch (const platform::ProgramStop& stop) {
+        FAIL() << "end code " << stop.status << "\n" << console.output();
+    }
+    EXPECT_EQ(CB.T, 2.5);
+    EXPECT_EQ(CB.PTZ, 17);
+    EXPECT_EQ(CB.METR, "NI");
+    EXPECT_EQ(std::memcmp(sim::cb_reals(CB) + 100000, reinterpret_cast<const double*>(saved.data()) + 100000, 8), 0);
+}
+
 TEST_F(RestartImage, AFlagOtherThanOneOrTwoEndsTheRun) {
     fill_pattern();
     int flag = 0;

@@ -1,6 +1,7 @@
 // The words of a simulator record that a restart image must hold sound
 // values in: mesh size and its neighbours, node indices, step bounds, time
-// and steps, and the named constants of the start-up.
+// and steps, the named constants of the start-up, and the device state at
+// the nodes (densities and temperatures above zero).
 #pragma once
 
 #include "simulator/cb.h"
@@ -47,6 +48,15 @@ inline void sound_transient_words(int nmax, double t) {
     c.TELAPS = c.TLSAVE = 0.0;
     c.QRR = c.QRR1 = 0.0;
     c.HITOUT = false;
+    // Carrier densities and temperatures at every level the step keeps; the
+    // other state arrays need only be numbers.
+    for (sim::NodeArray* a : {&c.N, &c.N1, &c.N2, &c.N3, &c.P, &c.P1, &c.P2, &c.P3})
+        for (int i = 1; i <= nmax; ++i)
+            if (!((*a)(i) > 0.0)) (*a)(i) = 1.0;
+    for (sim::NodeArray* a : {&c.TNODE, &c.TNODE1, &c.TNODE2, &c.TNODE3, &c.TEMPLI, &c.TEMPLI1, &c.TEMPLI2,
+                              &c.TEMPLI3, &c.TEMPRE, &c.TEMPRE1, &c.TEMPRE2, &c.TEMPRE3})
+        for (int i = 1; i <= nmax; ++i)
+            if (!((*a)(i) > 0.0)) (*a)(i) = 300.0;
 }
 
 }  // namespace testsupport

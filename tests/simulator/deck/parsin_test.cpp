@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -201,10 +202,13 @@ TEST_F(LineReader, MeshStepForms) {
     }
 }
 
+// A table cut at its thousandth entry would describe another device: the
+// warning makes the deck faulty, and the run ends after the deck (code 15).
 TEST_F(LineReader, MeshStepsStopAtTheThousandth) {
     const std::vector<std::string> warning{rec(107), " to many input data for DX"};
     // 1001 values in lines of 15, then one more line.
-    EXPECT_EQ(parse(many_values("DX", 1001, "1.0E-4") + "DX=2.0E-4\n"), RETURNED);
+    EXPECT_EQ(parse(many_values("DX", 1001, "1.0E-4") + "DX=2.0E-4\n"), 15);
+    EXPECT_FALSE(sim::DECK.DECKOK);
     EXPECT_EQ(CB.NMAX, 999);
     EXPECT_EQ(CB.DX(1000), 1.0e-4);
     EXPECT_EQ(CB.DX(1001), 0.0);
@@ -215,13 +219,26 @@ TEST_F(LineReader, MeshStepsStopAtTheThousandth) {
     EXPECT_EQ(warnings, 2);
 
     SetUp();
-    EXPECT_EQ(parse("DX=990*1.0E-4\nDX=2000000000*2.0E-4\n"), RETURNED);
+    EXPECT_EQ(parse("DX=990*1.0E-4\nDX=2000000000*2.0E-4\n"), 15);
     EXPECT_EQ(CB.NMAX, 999);
     EXPECT_EQ(CB.DX(991), 2.0e-4);
     EXPECT_EQ(CB.DX(1000), 2.0e-4);
     EXPECT_EQ(CB.DX(1001), 0.0);
-    const std::vector<std::string> tail = protocol();
-    EXPECT_EQ(std::vector<std::string>(tail.end() - 2, tail.end()), warning);
+    // The warning follows the echo of the repetition line.
+    const std::vector<std::string> lines = protocol();
+    const auto echo = std::find(lines.begin(), lines.end(), " DX=2000000000*2.0E-4");
+    ASSERT_LE(echo + 3, lines.end());
+    EXPECT_EQ(std::vector<std::string>(echo + 1, echo + 3), warning);
+    // In screen mode (the default) the warning and the end are on the screen.
+    EXPECT_NE(screen.find(" to many input data for DX\n"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(" program end, TYP = 15"), std::string::npos) << screen;
+}
+
+// A table filled up to its last entry is a sound deck.
+TEST_F(LineReader, AFullTableWithoutOverflowReturns) {
+    EXPECT_EQ(parse(many_values("DX", 1000, "1.0E-4")), RETURNED);
+    EXPECT_EQ(CB.NMAX, 999);
+    EXPECT_TRUE(sim::DECK.DECKOK);
 }
 
 struct TableCase {
@@ -247,7 +264,7 @@ TEST_F(LineReader, TablesStopAtTheThousandthEntry) {
         SetUp();
         sim::set_deck_defaults();
         const double behind = (*c.next)(1);
-        EXPECT_EQ(parse(many_values(c.key, 1001, "2.5") + c.key + "=3.5\n"), RETURNED);
+        EXPECT_EQ(parse(many_values(c.key, 1001, "2.5") + c.key + "=3.5\n"), 15);
         EXPECT_EQ((*c.table)(1), 2.5);
         EXPECT_EQ((*c.table)(1000), 2.5);
         EXPECT_EQ((*c.next)(1), behind);

@@ -1,6 +1,7 @@
 // A restart image is checked before any of it is used.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "simulator/cb.h"
 #include "simulator/control/devsim.h"
 #include "simulator/control/prgend.h"
+#include "simulator/results/restart_seal.h"
 #include "simulator/results/result_writers.h"
 #include "tests/support/temp_drive.h"
 #include "tests/support/restart_state.h"
@@ -56,12 +58,14 @@ protected:
         CB.T = -1.0;  // marks the record before loading
     }
 
-    // Replaces one integer of the saved image.
+    // Replaces one integer of the saved image. The copy is sealed anew, as a
+    // faulty program would seal what it writes: the values are what is judged.
     void patch(std::size_t field_offset, std::int32_t value) {
         std::vector<unsigned char> tail(TAIL_BYTES);
         ASSERT_EQ(platform::read_direct(CB.IURST, TAIL_RECORD, tail.data(), tail.size()), 0);
         std::memcpy(tail.data() + (field_offset - sim::CB_INTS_OFFSET), &value, 4);
         ASSERT_EQ(platform::write_direct(CB.IURST, TAIL_RECORD, tail.data(), tail.size()), 0);
+        reseal();
     }
 
     // Replaces one real of the saved image (first position: word w in record 2 + w / 4000).
@@ -72,6 +76,21 @@ protected:
         ASSERT_EQ(platform::read_direct(CB.IURST, rec, r.data(), 8 * r.size()), 0);
         r[w % 4000] = value;
         ASSERT_EQ(platform::write_direct(CB.IURST, rec, r.data(), 8 * r.size()), 0);
+        reseal();
+    }
+
+    // Seals the first copy over what it holds now.
+    static void reseal() {
+        std::vector<double> reals(sim::CB_REALS);
+        for (int rec = 2; rec <= TAIL_RECORD - 1; ++rec) {
+            const std::size_t first = static_cast<std::size_t>(rec - 2) * 4000;
+            const std::size_t n = std::min<std::size_t>(4000, sim::CB_REALS - first);
+            ASSERT_EQ(platform::read_direct(CB.IURST, rec, reals.data() + first, 8 * n), 0);
+        }
+        std::vector<unsigned char> last(sim::IMAGE_LAST_RECORD_BYTES);
+        ASSERT_EQ(platform::read_direct(CB.IURST, TAIL_RECORD, last.data(), last.size()), 0);
+        sim::put_image_seal(last.data() + sim::IMAGE_SEAL_OFFSET, sim::image_checksum(reals.data(), last.data()));
+        ASSERT_EQ(platform::write_direct(CB.IURST, TAIL_RECORD, last.data(), last.size()), 0);
     }
 
     std::pair<int, std::string> load() {
@@ -183,12 +202,14 @@ TEST_F(RestartValidation, RandomRealsEndTheRunWithAReport) {
     std::mt19937_64 random(20261212);
     for (int round = 0; round < 4; ++round) {
         SetUp();
-        // Every real of the image: 52 full records and the rest record.
+        // Every real of the image: 52 full records and the rest record,
+        // sealed in every other round.
         for (int rec = 2; rec <= 54; ++rec) {
             std::vector<std::uint64_t> bits(rec < 54 ? 4000 : 3401);
             for (auto& b : bits) b = random();
             ASSERT_EQ(platform::write_direct(CB.IURST, rec, bits.data(), 8 * bits.size()), 0);
         }
+        if (round % 2 == 1) reseal();
         auto [status, screen] = load();
         EXPECT_EQ(status, 5) << round;
         EXPECT_NE(screen.find(" Error during reading of file C:\\Kavro_win\\Kavro_dat\\Datrst.dat"),

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -15,6 +16,7 @@
 #include "simulator/control/msgtab.h"
 #include "tests/simulator/anf/anf_device.h"
 #include "tests/support/process.h"
+#include "tests/support/restart_file.h"
 #include "tests/support/temp_drive.h"
 
 namespace {
@@ -23,9 +25,12 @@ using anftest::example_deck;
 using anftest::lines;
 using anftest::PROTOCOL;
 using sim::CB;
+using testsupport::image_byte;
 
 constexpr const char* DECK = "C:\\Kavro_win\\Kavro-input.dat";
 constexpr const char* RESTART_FILE = "C:\\Kavro_win\\Kavro_dat\\Datrst.dat";
+constexpr const char* SERIES_FILE = "C:\\Kavro_win\\Kavro_dat\\Datpt.dat";
+constexpr const char* PROFILE_FILE = "C:\\Kavro_win\\Kavro_dat\\Datpx.dat";
 
 int count_containing(const std::vector<std::string>& ls, const std::string& part) {
     int n = 0;
@@ -126,6 +131,56 @@ TEST(TransientRun, CtrlBreakInScreenModeSavesAndResumes) {
     EXPECT_EQ(count_containing(prot, " End TFIN = 2.000D-06 s. is reached."), 1);
 }
 
+// A restart whose end time leaves no step to take ends at once: the time
+// series and the profile file stay as the saving run left them.
+TEST(TransientRun, ARestartWithNoStepToTakeAppendsNothing) {
+    testsupport::TempDrive drive;
+    ASSERT_EQ(run(drive, example_deck()).status, 0);
+    const std::string series = drive.read_file(SERIES_FILE), profiles = drive.read_file(PROFILE_FILE);
+    const std::string image = drive.read_file(RESTART_FILE);
+    struct Case {
+        const char* name;
+        const char* times;
+    };
+    const Case cases[] = {
+        {"the same end time", "TI=0.0,2.0E-6,10\n"},
+        {"the same end time without outputs", "TI=0.0,2.0E-6,0\n"},
+        {"an end time before the image's", "TI=0.0,1.0E-6,10\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drive.write_file(RESTART_FILE, image);
+        const auto r = run(drive, example_deck() + c.times + "LO=T,F,F,F,T,0\n");
+        EXPECT_EQ(r.status, 0) << r.output;
+        const auto prot = lines(drive.read_file(PROTOCOL));
+        EXPECT_EQ(count_containing(prot, " Starting point of the RESTART run is: 2.00000E-06 s."), 1);
+        EXPECT_EQ(count_containing(prot, " s. is reached."), 1);
+        EXPECT_TRUE(trace_lines(prot).empty());
+        EXPECT_EQ(drive.read_file(SERIES_FILE), series);
+        EXPECT_EQ(drive.read_file(PROFILE_FILE), profiles);
+    }
+}
+
+// The same after a break: the end wrote the point and the picture of the
+// break's state, which a restart to that time must not write again.
+TEST(TransientRun, ARestartAtTheTimeOfABreakAppendsNothing) {
+    testsupport::TempDrive drive;
+    sim::BRKFLG = 1;
+    const auto r = anftest::simulate(drive, example_deck() + "LO=F,T,F,F,T,0\n");
+    sim::BRKFLG = 0;
+    ASSERT_EQ(r.status, 0) << r.screen;
+    ASSERT_EQ(CB.ENTMOD, 6);
+    const double t_break = CB.T * CB.TSCALE;
+    const std::string series = drive.read_file(SERIES_FILE), profiles = drive.read_file(PROFILE_FILE);
+    char times[96];
+    std::snprintf(times, sizeof times, "TI=0.0,%.17E,10\n", t_break);
+    const auto r2 = run(drive, example_deck() + times + "LO=T,F,F,F,T,0\n");
+    EXPECT_EQ(r2.status, 0) << r2.output;
+    EXPECT_TRUE(trace_lines(lines(drive.read_file(PROTOCOL))).empty());
+    EXPECT_EQ(drive.read_file(SERIES_FILE), series);
+    EXPECT_EQ(drive.read_file(PROFILE_FILE), profiles);
+}
+
 TEST(TransientRun, ElapsedTimeLimitEndsTheRun) {
     testsupport::TempDrive drive;
     // Steps of at most 0.1 ns make the transient last far longer than one
@@ -185,17 +240,6 @@ TEST(TransientRun, WithoutOutputsTheRunStillReachesTheEndTime) {
     EXPECT_EQ(trace.back().substr(0, 21), " T= 2.0000000D-06 s. ");
 }
 
-// Where a word of the valid image lies in the restart file's bytes.
-std::size_t image_byte(const std::string& file, std::size_t field_offset) {
-    constexpr std::size_t RECL = 32000, NREC = 52;
-    std::int32_t flag = 0;
-    std::memcpy(&flag, file.data(), 4);
-    const std::size_t imgoff = flag == 2 ? NREC + 2 : 0;
-    if (field_offset >= sim::CB_INTS_OFFSET) return (imgoff + NREC + 2) * RECL + (field_offset - sim::CB_INTS_OFFSET);
-    const std::size_t w = field_offset / 8;
-    return (imgoff + 1 + w / 4000) * RECL + (w % 4000) * 8;
-}
-
 TEST(TransientRun, DamagedRestartImagesEndTheRunWithoutHarm) {
     testsupport::TempDrive drive;
     ASSERT_EQ(run(drive, example_deck()).status, 0);
@@ -208,6 +252,7 @@ TEST(TransientRun, DamagedRestartImagesEndTheRunWithoutHarm) {
         std::string bad = image;
         const std::int32_t node = 100000;
         std::memcpy(bad.data() + image_byte(bad, offsetof(sim::CBRecord, IANOD)), &node, 4);
+        testsupport::reseal_copy(bad, 1);  // a faulty writer's image: its seal holds
         drive.write_file(RESTART_FILE, bad);
         std::vector<std::string> before;
         for (const char* f : files) before.push_back(drive.read_file(f));
@@ -228,6 +273,7 @@ TEST(TransientRun, DamagedRestartImagesEndTheRunWithoutHarm) {
         std::string bad = image;
         const double tiny = 1e-300;
         std::memcpy(bad.data() + image_byte(bad, offsetof(sim::CBRecord, DT)), &tiny, 8);
+        testsupport::reseal_copy(bad, 1);
         drive.write_file(RESTART_FILE, bad);
         const auto r = run(drive, restart_deck);
         EXPECT_EQ(r.status, 4) << r.output;
