@@ -1,11 +1,14 @@
 // The vector file writers against PLplot 5.15: one polyline of 1,000,000
 // segments, x_i = i / 10^6, y_i = 0.5 + 0.4 sin(0.001 i) cos(0.0173 i),
 // across the plotting area, written as PostScript, PDF, SVG and (the raster
-// page) PNG from grvini to grvfin. When the peer program
-// (bench/peer/plplot_polyline.c, built with libplplot-dev) is there, the run
-// ends with the time and size ratios ours / PLplot for each format; the goal
-// is at most 1.0 for every ratio (PNG: time only, the pictures differ in
-// size).
+// page) PNG from grvini to grvfin; and a whole plot as PDF: an axis system
+// with number labels, ten curves of 100,000 points and three texts (metafl,
+// setpag, grvini, graf, curve, messag, endgrf, grvfin). When the peer
+// programs (bench/peer/plplot_polyline.c and bench/peer/plplot_plot.c, built
+// with libplplot-dev) are there, the run ends with the time and size ratios
+// ours / PLplot for each case; the goal is at most 1.0 for every ratio (PNG:
+// time only, the pictures differ in size), and at most 0.8 for the time of
+// both PDF cases.
 // Devices this build cannot open yet are left out.
 #include <benchmark/benchmark.h>
 
@@ -104,41 +107,138 @@ BENCHMARK_CAPTURE(BM_VectorPolyline, pdf, &formats[1])->UseManualTime()->Unit(be
 BENCHMARK_CAPTURE(BM_VectorPolyline, svg, &formats[2])->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_VectorPolyline, png, &formats[3])->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Runs the peer for one device (best of three) and prints the ratios.
+// The whole plot: ten curves of kPlotPoints points over x in 0..10,
+// y_k = 0.9 sin(0.2 pi (k + 1) x + 0.3 k) (0.8 + 0.2 cos(0.0173 i)) in -1..1.
+constexpr int kPlotCurves = 10;
+constexpr int kPlotPoints = 100000;
+const char* const kPlotFile = "bench-plot.pdf";
+double plotSeconds = 0.0;  // best run
+long long plotBytes = 0;
+
+const std::vector<double>& plot_x() {
+    static const std::vector<double> x = [] {
+        std::vector<double> v(kPlotPoints);
+        for (int i = 0; i < kPlotPoints; ++i) v[i] = 10.0 * i / (kPlotPoints - 1);
+        return v;
+    }();
+    return x;
+}
+
+const std::vector<double>& plot_y(int k) {
+    static const std::vector<std::vector<double>> ys = [] {
+        const double pi = 3.14159265358979323846;
+        std::vector<std::vector<double>> all(kPlotCurves, std::vector<double>(kPlotPoints));
+        for (int c = 0; c < kPlotCurves; ++c) {
+            for (int i = 0; i < kPlotPoints; ++i) {
+                const double x = 10.0 * i / (kPlotPoints - 1);
+                all[c][i] = 0.9 * std::sin(0.2 * pi * (c + 1) * x + 0.3 * c) * (0.8 + 0.2 * std::cos(0.0173 * i));
+            }
+        }
+        return all;
+    }();
+    return ys[k];
+}
+
+// One plot as a program of its own writes it: from a fresh library record.
+void write_whole_plot() {
+    int count = 0;
+    plotlib::qqstslot(1, count);
+    plotlib::metafl("PDF");
+    plotlib::setpag("DA4L");
+    plotlib::filmod("DELETE");
+    plotlib::setfil(kPlotFile);
+    plotlib::grvini();
+    plotlib::errmod("PROT", "OFF");
+    plotlib::graf(0.0, 10.0, 0.0, 2.0, -1.0, 1.0, -1.0, 0.5);
+    const std::vector<double>& x = plot_x();
+    for (int k = 0; k < kPlotCurves; ++k) plotlib::curve(x.data(), plot_y(k).data(), kPlotPoints);
+    plotlib::messag("Ten curves of 100000 points", 1000, 150);
+    plotlib::messag("x", 1500, 2000);
+    plotlib::messag("y", 150, 1000);
+    plotlib::endgrf();
+    plotlib::grvfin();
+}
+
+void BM_PdfWholePlot(benchmark::State& state) {
+    if (!plotlib::qqdevok(511)) {
+        state.SkipWithError("device not built yet");
+        return;
+    }
+    plot_x();
+    for (int k = 0; k < kPlotCurves; ++k) plot_y(k);
+    double best = 1e300;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        write_whole_plot();
+        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (t < best) best = t;
+        state.SetIterationTime(t);
+    }
+    plotSeconds = best;
+    plotBytes = file_size(kPlotFile);
+    state.counters["bytes"] = static_cast<double>(plotBytes);
+    state.SetItemsProcessed(state.iterations() * kPlotCurves * kPlotPoints);
+}
+
+BENCHMARK(BM_PdfWholePlot)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+#if defined(KAVRO_PLPLOT_PEER) && defined(KAVRO_PLPLOT_PLOT_PEER)
+// Runs a peer command three times; the best time and the file size it
+// printed ("DEVICE SECONDS BYTES"), bytes -1 when it did not run.
+void run_peer(const std::string& command, double& peerSeconds, long long& peerBytes) {
+    peerSeconds = 1e300;
+    peerBytes = -1;
+    for (int run = 0; run < 3; ++run) {
+        std::FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+        if (pipe == nullptr) break;
+        char device[16];
+        double seconds = 0.0;
+        long long bytes = 0;
+        const int got = std::fscanf(pipe, "%15s %lf %lld", device, &seconds, &bytes);
+        pclose(pipe);
+        if (got != 3) break;
+        if (seconds < peerSeconds) peerSeconds = seconds;
+        peerBytes = bytes;
+    }
+}
+
+void print_ratio(const char* label, double seconds, long long bytes, double peerSeconds, long long peerBytes) {
+    if (peerBytes <= 0) {
+        std::printf("%-9s PLplot device did not run\n", label);
+        return;
+    }
+    std::printf("%-9s time %.3f s / %.3f s = %.2f   size %lld / %lld bytes = %.2f\n", label, seconds, peerSeconds,
+                seconds / peerSeconds, bytes, peerBytes, static_cast<double>(bytes) / static_cast<double>(peerBytes));
+}
+#endif
+
+// Runs the peers (best of three each) and prints the ratios.
 void print_ratios() {
-#ifdef KAVRO_PLPLOT_PEER
+#if defined(KAVRO_PLPLOT_PEER) && defined(KAVRO_PLPLOT_PLOT_PEER)
     std::printf("\nours / PLplot (one polyline of %d segments)\n", kSegments);
     for (const Format& f : formats) {
         if (f.seconds <= 0.0) continue;
-        double peerSeconds = 1e300;
+        const std::string peerFile = std::string("bench-peer.") + f.peerDevice;
+        double peerSeconds = 0.0;
         long long peerBytes = -1;
-        for (int run = 0; run < 3; ++run) {
-            const std::string command = std::string(KAVRO_PLPLOT_PEER) + " " + f.peerDevice + " bench-peer." +
-                                        f.peerDevice + " 2>/dev/null";
-            std::FILE* pipe = popen(command.c_str(), "r");
-            if (pipe == nullptr) break;
-            char device[16];
-            double seconds = 0.0;
-            long long bytes = 0;
-            const int got = std::fscanf(pipe, "%15s %lf %lld", device, &seconds, &bytes);
-            pclose(pipe);
-            if (got != 3) break;
-            if (seconds < peerSeconds) peerSeconds = seconds;
-            peerBytes = bytes;
-        }
-        if (peerBytes <= 0) {
-            std::printf("%-4s PLplot device did not run\n", f.keyword);
-            continue;
-        }
-        std::printf("%-4s time %.3f s / %.3f s = %.2f   size %lld / %lld bytes = %.2f\n", f.keyword, f.seconds,
-                    peerSeconds, f.seconds / peerSeconds, f.bytes, peerBytes,
-                    static_cast<double>(f.bytes) / static_cast<double>(peerBytes));
-        std::remove((std::string("bench-peer.") + f.peerDevice).c_str());
+        run_peer(std::string(KAVRO_PLPLOT_PEER) + " " + f.peerDevice + " " + peerFile, peerSeconds, peerBytes);
+        print_ratio(f.keyword, f.seconds, f.bytes, peerSeconds, peerBytes);
+        std::remove(peerFile.c_str());
+    }
+    if (plotSeconds > 0.0) {
+        std::printf("\nours / PLplot (a whole plot: axes, texts, %d curves of %d points)\n", kPlotCurves,
+                    kPlotPoints);
+        double peerSeconds = 0.0;
+        long long peerBytes = -1;
+        run_peer(std::string(KAVRO_PLPLOT_PLOT_PEER) + " bench-peer-plot.pdf", peerSeconds, peerBytes);
+        print_ratio("PDF plot", plotSeconds, plotBytes, peerSeconds, peerBytes);
+        std::remove("bench-peer-plot.pdf");
     }
 #else
-    std::printf("\nPLplot peer not built (libplplot-dev missing): no ratios\n");
+    std::printf("\nPLplot peers not built (libplplot-dev missing): no ratios\n");
 #endif
     for (const Format& f : formats) std::remove(f.file);
+    std::remove(kPlotFile);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 # lock, the lock of the package lists), it waits for them, up to ten minutes,
 # instead of failing.
 set -euo pipefail
-packages=(cmake ninja-build ccache g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev zlib1g-dev libcairo2-dev hp2xx openjdk-17-jdk-headless libsdl2-dev fonts-liberation2 libfreetype-dev xvfb xdotool x11-apps netpbm libglu1-mesa-dev libgl1-mesa-dri hershey-fonts-data xfonts-75dpi pcf2bdf fonts-urw-base35 fonts-dejavu-core ghostscript qpdf poppler-utils libxml2-utils ipe libreoffice-impress-nogui libwmf-bin emf2svg librsvg2-bin pngcheck giflib-tools libtiff-tools libplplot-dev plplot-driver-cairo fitsverify assimp-utils qhull-bin ngspice)
+packages=(cmake ninja-build ccache g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev zlib1g-dev libdeflate-dev libcairo2-dev hp2xx openjdk-17-jdk-headless libsdl2-dev fonts-liberation2 libfreetype-dev xvfb xdotool x11-apps netpbm libglu1-mesa-dev libgl1-mesa-dri hershey-fonts-data xfonts-75dpi pcf2bdf fonts-urw-base35 fonts-dejavu-core ghostscript qpdf poppler-utils libxml2-utils ipe libreoffice-impress-nogui libwmf-bin emf2svg librsvg2-bin pngcheck giflib-tools libtiff-tools libplplot-dev plplot-driver-cairo fitsverify assimp-utils qhull-bin ngspice)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

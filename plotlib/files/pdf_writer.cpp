@@ -1,6 +1,6 @@
 #include "plotlib/files/pdf_writer.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cmath>
@@ -150,29 +150,28 @@ void free_stream_buffer(PdfState& pdf) {
     pdf.streamLength = 0;
 }
 
-// Deflates n bytes in one call; the compressed bytes in `out` (malloc'd) or
-// false when zlib fails or no memory is left.
+// The deflate level of the streams: a whole page of a long polyline is
+// mostly compression time, and this level gives smaller streams than zlib's
+// default in a fraction of its time; the levels above it that are smaller
+// still cost several times as much.
+constexpr int kDeflateLevel = 5;
+
+// Deflates n bytes in one call into the zlib format FlateDecode reads; the
+// compressed bytes in `out` (malloc'd) or false when the compressor fails or
+// no memory is left.
 bool deflate_bytes(const unsigned char* data, size_t n, unsigned char*& out, size_t& outLength) {
     out = nullptr;
     outLength = 0;
-    z_stream zs{};
-    if (deflateInit(&zs, Z_DEFAULT_COMPRESSION) != Z_OK) return false;
-    // The bound zlib guarantees, and never less than the classic n + n/100 + 13.
-    size_t room = deflateBound(&zs, static_cast<uLong>(n));
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(kDeflateLevel);
+    if (compressor == nullptr) return false;
+    // The bound the compressor guarantees, and never less than the classic
+    // n + n/100 + 13.
+    size_t room = libdeflate_zlib_compress_bound(compressor, n);
     room = std::max(room, n + n / 100 + 13);
     out = static_cast<unsigned char*>(std::malloc(room));
-    if (out == nullptr) {
-        deflateEnd(&zs);
-        return false;
-    }
-    zs.next_in = const_cast<unsigned char*>(data);
-    zs.avail_in = static_cast<uInt>(n);
-    zs.next_out = out;
-    zs.avail_out = static_cast<uInt>(room);
-    const int result = deflate(&zs, Z_FINISH);
-    outLength = room - zs.avail_out;
-    deflateEnd(&zs);
-    if (result != Z_STREAM_END) {
+    if (out != nullptr) outLength = libdeflate_zlib_compress(compressor, data, n, out, room);
+    libdeflate_free_compressor(compressor);
+    if (outLength == 0) {
         std::free(out);
         out = nullptr;
         return false;

@@ -539,6 +539,54 @@ TEST_F(PdfPlot, LargePageIsSplitIntoSeveralContentStreams) {
     expect_qpdf_clean("split.pdf");
 }
 
+// A long polyline (the kind of page that is mostly compression time): the
+// compressed document holds the very operators of the uncompressed one, and
+// each of its content streams is no larger than zlib's default level makes
+// of the same bytes.
+TEST_F(PdfMemory, CompressedLongPolylineKeepsItsOperatorsAndIsNoLargerThanZlibsDefault) {
+    std::string docs[2];
+    for (int mode : {2, 3}) {
+        plotlib::LibraryState& s = open(mode);
+        plotlib::qqpdfop(s, 50, 400, 3);
+        for (int i = 1; i <= 60000; ++i)
+            plotlib::qqpdfop(s, 50 + 500.0 * i / 60000, 400 + 300 * std::sin(0.001 * i) * std::cos(0.0173 * i), 2);
+        docs[mode - 2] = finish();
+    }
+    const std::string& plain = docs[0];
+    const std::string& packed = docs[1];
+    const std::string ops = page_contents(plain);
+    EXPECT_EQ(count_of(ops, " l\n"), 60000u);
+    EXPECT_EQ(page_contents(packed), ops);
+
+    const Xref x = read_xref(packed);
+    int streams = 0;
+    for (int n = 1; n < x.count; ++n) {
+        const std::string head = object_text(packed, x, n).substr(0, 80);
+        if (head.find("/Filter /FlateDecode") == std::string::npos) continue;
+        ++streams;
+        std::istringstream in(head.substr(head.find("/Length") + 7));
+        long long length = 0;
+        in >> length;
+        const std::string raw = stream_data(packed, x, n);
+        uLongf zlibLength = compressBound(static_cast<uLong>(raw.size()));
+        std::vector<Bytef> z(zlibLength);
+        ASSERT_EQ(compress2(z.data(), &zlibLength, reinterpret_cast<const Bytef*>(raw.data()),
+                            static_cast<uLong>(raw.size()), Z_DEFAULT_COMPRESSION),
+                  Z_OK);
+        EXPECT_LE(length, static_cast<long long>(zlibLength)) << "stream " << n;
+    }
+    EXPECT_GE(streams, 3);
+    EXPECT_LT(packed.size() * 3, plain.size());
+    write_file("long.pdf", packed);
+    expect_qpdf_clean("long.pdf");
+    testsupport::Picture p;
+    if (render("long.pdf", 36, p)) {
+        // The curve starts at (50, 400) points: dark there, white far off it.
+        EXPECT_LT(pixel(p, 25, 200)[0] + pixel(p, 26, 200)[0] + pixel(p, 25, 199)[0] + pixel(p, 25, 201)[0], 4 * 255);
+        EXPECT_EQ(pixel(p, 200, 380), (std::array<int, 3>{255, 255, 255}));
+    }
+}
+
 TEST_F(PdfMemory, NewPageCarriesWidthColoursAndClipOver) {
     plotlib::LibraryState& s = open(3);
     plotlib::qqpdfclr(s, 255, 0, 0, 0);
