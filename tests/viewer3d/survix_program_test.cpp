@@ -1,10 +1,14 @@
 // The whole program: the default road, the builds' languages, and a run of
 // the program itself on a file in the post-processor's layout up to the
 // surface picture.
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/process.h"
 #include "tests/viewer3d/survix_fixture.h"
 
@@ -122,6 +126,27 @@ TEST_F(SurvixTest, ProgramDrawsTheSurfaceAndEndsNormally) {
     if (std::system("command -v pngcheck >/dev/null 2>&1") == 0) {
         EXPECT_EQ(std::system(("pngcheck -q '" + drive.host(png) + "' >/dev/null").c_str()), 0);
     }
+}
+
+// Under "ulimit -f 8" (SIGXFSZ ignored, so that the writes fail rather than
+// end the program) the surface's picture cannot be written: the program says
+// so and ends with status 1, and no cut picture or temporary file is left.
+TEST_F(SurvixTest, PictureBeyondAFileSizeLimitEndsWithStatusOne) {
+    put(9, concentration(30, 8));
+    const std::string script = drive.root() + "/limited.sh";
+    {
+        std::ofstream out(script);
+        out << "#!/bin/bash\nulimit -f 8\ntrap '' XFSZ\nexec '" << SURVIX_PATH << "'\n";
+    }
+    ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
+    const std::string input = "09\n\n\n\ny\nn\nn\n\n2\n\ny\n3\n\n\n\n";
+    const testsupport::ProcessResult r = testsupport::run_program(script, drive.root(), input);
+    EXPECT_EQ(r.status, 1) << r.output;
+    const std::string png = PLOT_DIR + "Survix-2026.12.12-22.07-09.PNG";
+    EXPECT_NE(r.output.find(" " + png + "\n IOSTAT= 117 Disk full\n Error, End of"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Normal End"), std::string::npos) << r.output;
+    EXPECT_FALSE(drive.exists(png));
+    EXPECT_TRUE(testsupport::partial_files(drive.host(PLOT_DIR)).empty());
 }
 
 TEST_F(SurvixTest, GermanBuildTalksGermanAndErrorStopsGiveStatusOne) {
