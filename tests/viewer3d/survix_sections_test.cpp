@@ -390,6 +390,24 @@ TEST(SurvixSeclin, PictureThatCannotBeWrittenStopsAfterTheDataFile) {
     EXPECT_TRUE(testsupport::partial_files(drive.host(PLOT)).empty());
 }
 
+// A data file that cannot be written whole is not left cut under its name.
+TEST(SurvixSeclin, DataFileThatCannotBeWrittenLeavesNoFile) {
+    testsupport::TempDrive drive;
+    grid(100, 1);
+    SeclinRun run;
+    {
+        testsupport::FileSizeLimit limit(kPictureLimit);
+        run = seclin("\n");
+    }
+    EXPECT_EQ(run.status, 1);
+    const std::string data = PLOT + "DATA3D-2026.12.12-22.07-09.DAT";
+    EXPECT_NE(run.output.find(" " + data + "\n IOSTAT= 117 Disk full\n Error, End of"), std::string::npos)
+        << run.output;
+    EXPECT_FALSE(drive.exists(data));
+    EXPECT_FALSE(drive.exists(PLOT + "Survix-2026.12.12-22.07-09.PNG"));
+    EXPECT_TRUE(testsupport::partial_files(drive.host(PLOT)).empty());
+}
+
 // The early build draws each frame straight into its file; the first that
 // cannot be written stops the sequence and the program.
 TEST(SurvixSeclin, FrameThatCannotBeWrittenStopsTheSequence) {
