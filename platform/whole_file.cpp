@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <vector>
 
 namespace platform {
@@ -24,8 +25,16 @@ mode_t creation_mask() {
 int create_whole_file_temp(const std::string& path, std::string& temp_path) {
     temp_path.clear();
     // The temporary name starts with the final one, so that a user who finds a
-    // leftover after a kill sees what it was going to be.
-    std::string pattern = path + ".partial-XXXXXX";
+    // leftover after a kill sees what it was going to be; a final name that
+    // leaves no room for the suffix is cut, so that every name a file may
+    // have can be written.
+    static constexpr char kSuffix[] = ".partial-XXXXXX";
+    constexpr std::size_t kSuffixLength = sizeof kSuffix - 1;
+    std::string pattern = path;
+    const std::size_t slash = pattern.rfind('/');
+    const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+    if (pattern.size() - base + kSuffixLength > NAME_MAX) pattern.resize(base + (NAME_MAX - kSuffixLength));
+    pattern += kSuffix;
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     int fd;

@@ -9,6 +9,7 @@
 #include "platform/units.h"
 #include "plotlib/core/entries.h"
 #include "viewer2d/curvix_state.h"
+#include "viewer2d/picture_files.h"
 
 namespace curvix {
 
@@ -53,20 +54,24 @@ void write_exports() {
     CB2DRecord& s = CB2D;
     const PlotGeometry& g = PLTGEO;
 
-    // The picture; the library warns when it cannot write it, and the run goes on.
+    // The picture; the library warns when it cannot write it and leaves no
+    // file of the name, and the run goes on with the data file before it
+    // stops on the picture's fault.
     const std::string png = png_name();
     write_msg(24);
     write_line(" " + png);
     SENDBF();
-    RPNG(textDescriptor(png));
+    const int picture_status = viewer::save_picture(png);
 
-    // The data file, started empty.
+    // The data file: an older file of the name goes first; the new one is
+    // written under a temporary name and takes its own when it is complete.
     const std::string data = data_name();
     platform::OpenSpec spec;
     spec.name = data;
     spec.status = platform::FileStatus::Unknown;
     int ios = platform::open_unit(DATA_UNIT, spec);
     if (ios == 0) ios = platform::close_unit(DATA_UNIT, true);
+    spec.whole = true;
     if (ios == 0) ios = platform::open_unit(DATA_UNIT, spec);
     if (ios != 0) file_fault_stop(data, ios);
     write_line(" " + data);
@@ -94,6 +99,7 @@ void write_exports() {
     }
     ios = platform::close_unit(DATA_UNIT);
     if (ios != 0) file_fault_stop(data, ios);
+    if (picture_status != 0) file_fault_stop(png, picture_status);
 }
 
 }  // namespace curvix

@@ -7,6 +7,7 @@
 
 #include "plotlib/core/entries.h"
 #include "viewer2d/number_texts.h"
+#include "viewer2d/picture_files.h"
 #include "viewer2d/viewer_window.h"
 #include "viewer3d/survix_plots.h"
 
@@ -210,7 +211,9 @@ void PLTSRF(double* Z, double& ALPHA, double& BETA, double& PER, std::int32_t& H
     write_line(" " + name);
     write_blank();
     SENDBF();
-    RPNG(textDescriptor(name));
+    // A picture that could not be written stops the program as its other
+    // file faults do.
+    if (const int status = viewer::save_picture(name); status != 0) file_fault_stop(name, status);
     note_library_open(false);
     GRVFIN();
 }

@@ -7,6 +7,7 @@
 #include "platform/edit_format.h"
 #include "platform/units.h"
 #include "plotlib/core/entries.h"
+#include "viewer2d/picture_files.h"
 #include "viewer3d/survix_plots.h"
 
 namespace survix {
@@ -42,9 +43,11 @@ void write_data_file(const SectionChoice& choice, const Text24& PLTDIR, const do
     platform::OpenSpec spec;
     spec.name = name;
     spec.status = platform::FileStatus::Unknown;
-    // An older file of the name goes first.
+    // An older file of the name goes first; the new one is written under a
+    // temporary name and takes its own when it is complete.
     int ios = platform::open_unit(DATA_UNIT, spec);
     if (ios == 0) ios = platform::close_unit(DATA_UNIT, true);
+    spec.whole = true;
     if (ios == 0) ios = platform::open_unit(DATA_UNIT, spec);
     if (ios != 0) file_fault_stop(name, ios);
     const int j = choice.list(1);
@@ -89,27 +92,31 @@ void section_exports(const SectionChoice& choice, const Text24& PLTDIR, const do
     const bool combined = VIDCON != 0 || VIDCUR != 0;
     const bool single_data = choice.count == 1 && s.NX > 1;
 
+    // A picture that could not be written stops the program, after the data
+    // file that belongs to it.
     if (EARLY) {
         if (!combined) {
             write_msg(24);
             const std::string name = picture_name(PLTDIR);
             write_line(" " + name);
             SENDBF();
-            RPNG(textDescriptor(name));
+            const int status = viewer::save_picture(name);
             if (single_data) write_data_file(choice, PLTDIR, Z1A);
+            if (status != 0) file_fault_stop(name, status);
             write_blank();
         }
     } else {
         const std::string name = picture_name(PLTDIR);
         write_line(" " + name);
         SENDBF();
-        RPNG(textDescriptor(name));
+        const int status = viewer::save_picture(name);
         if (!combined) {
             write_blank();
             write_msg(24);
             if (single_data) write_data_file(choice, PLTDIR, Z1A);
-            write_blank();
         }
+        if (status != 0) file_fault_stop(name, status);
+        if (!combined) write_blank();
         if (choice.sequence == 'y' || combined) end_window_after(5);
     }
     note_library_open(false);
@@ -126,14 +133,19 @@ void section_exports(const SectionChoice& choice, const Text24& PLTDIR, const do
         if (VIDCUR != 0) CB3D.FILNUM = "34";
         const std::string name = frame_name(PLTDIR, f);
         write_line(" " + name);
+        // The early build draws the frame straight into its file, which the
+        // library opens with the plot and finishes in GRVFIN.
+        viewer::forget_picture_fault();
         section_frame(choice, f, Z1A, Z2A, Z3A, VIDCON, VIDCUR, name);
         if (!EARLY) {
             SENDBF();
-            RPNG(textDescriptor(name));
+            const int status = viewer::save_picture(name);
             end_window_after(0);
+            if (status != 0) file_fault_stop(name, status);
         }
         note_library_open(false);
         GRVFIN();
+        if (const int status = viewer::picture_fault(); status != 0) file_fault_stop(name, status);
     }
     write_blank();
 }

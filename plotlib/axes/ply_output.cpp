@@ -2,6 +2,7 @@
 // ASCII PLY 1.0 file written from it.
 #include "plotlib/axes/ply_output.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "plotlib/core/open_plot.h"
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"
+#include "plotlib/files/output_file.h"
 #include "plotlib/gravex.h"
 #include "platform/drive_path.h"
 
@@ -239,13 +241,17 @@ void qqplywrt(LibraryState& state, const char* fileName, const char* objectName,
     result = 0;
     PlyCollector* c = plyCollectorOf(state);
     if (operation == 0) {
+        // The file takes its name only when all of it was written.
         const std::string path = platform::host_path(fileName != nullptr ? fileName : "");
-        std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "w");
+        std::string temp;
+        std::FILE* file = qqoutopn(state, path, "w", temp);
         if (file == nullptr) {
             result = 1;
         } else {
+            errno = 0;
             const bool written = writePly(file, c, objectName != nullptr ? objectName : "");
-            if (std::fclose(file) != 0 || !written) result = 1;
+            const int failure = written ? 0 : errno != 0 ? errno : EIO;
+            if (!qqoutcls(state, file, temp, path, failure)) result = 1;
         }
     }
     freeCollector(c);

@@ -16,6 +16,7 @@
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"
 #include "plotlib/draw/polyline.h"
+#include "plotlib/files/output_file.h"
 #include "plotlib/files/raster_export.h"
 #include "plotlib/files/vector_writer.h"
 #include "plotlib/gravex.h"
@@ -35,14 +36,17 @@ struct LibraryLock {
     LibraryLock& operator=(const LibraryLock&) = delete;
 };
 
-// Closes the plot file; a file whose last bytes could not be written is
-// reported, so a full disk never passes for a finished plot.
-void close_plot_file(LibraryState& state) {
+// Closes the plot file and gives it its name. A file whose bytes could not
+// all be written is removed and reported, so a full disk never passes for a
+// finished plot; `failure` is the errno of a writer that failed and warned
+// already (0 when none did).
+void close_plot_file(LibraryState& state, int failure = 0) {
     if (state.plotFile == nullptr) return;
-    const bool failed = std::ferror(state.plotFile) != 0;
-    const bool closeFailed = std::fclose(state.plotFile) != 0;
+    const bool whole = qqoutcls(state, state.plotFile, state.plotFileTemp, state.plotFileHost, failure);
     state.plotFile = nullptr;
-    if (failed || closeFailed) qqwarns(state, 36, state.plotFileName);
+    state.plotFileTemp.clear();
+    state.plotFileHost.clear();
+    if (!whole && failure == 0) qqwarns(state, 36, state.plotFileName);
 }
 
 // The end of a vector file through its writer's entry: CGM's end elements,
@@ -75,8 +79,8 @@ int end_page(LibraryState& state) {
         if (code == 603) {
             protocolKind = 0;  // the page stays in memory, no file
         } else {
-            qqexprst(state, state.plotFile, state.plotFileName, code - 600);
-            close_plot_file(state);
+            const int failure = qqexprst(state, state.plotFile, state.plotFileName, code - 600);
+            close_plot_file(state, failure);
         }
         qqvfree(state);
     } else if (code == 701) {

@@ -1,6 +1,7 @@
 #include "plotlib/core/open_plot.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "platform/drive_path.h"
+#include "platform/whole_file.h"
 #include "plotlib/core/defaults.h"
 #include "plotlib/core/device_page.h"
 #include "plotlib/core/dispatch.h"
@@ -15,6 +17,7 @@
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"
 #include "plotlib/draw/polyline.h"
+#include "plotlib/files/output_file.h"
 #include "plotlib/files/vector_writer.h"
 #include "plotlib/gravex.h"
 #include "plotlib/raster/raster_page.h"
@@ -59,15 +62,19 @@ void free_record_buffer(LibraryState& state) {
     state.recordBuffer = nullptr;
 }
 
-void close_plot_file(LibraryState& state) {
-    if (state.plotFile != nullptr) std::fclose(state.plotFile);
+// A plot file given up before its end: its temporary file goes.
+void drop_plot_file(LibraryState& state) {
+    if (state.plotFile != nullptr) platform::fclose_whole(state.plotFile, state.plotFileTemp, state.plotFileHost, false);
     state.plotFile = nullptr;
+    state.plotFileTemp.clear();
+    state.plotFileHost.clear();
 }
 
 // A refused or failed opening: the warning, level 0 and nothing left open.
 void open_failed(LibraryState& state, int warning) {
     qqwarn(state, warning);
-    close_plot_file(state);
+    if (warning == 53) qqoutflt(state, ENOMEM);
+    drop_plot_file(state);
     free_record_buffer(state);
     state.level = 0;
 }
@@ -116,12 +123,14 @@ int qqfilver(LibraryState& state, char* name) {
         case 1: {
             const std::string path = platform::host_path(name);
             if (std::remove(path.c_str()) != 0) {
+                qqoutflt(state, errno);
                 qqerrtxt(state, "Plotfile cannot be deleted");
                 return 168;
             }
             return 0;
         }
         case 2:
+            qqoutflt(state, EEXIST);
             qqerrtxt(state, "Plotfile does exist");
             return 169;
         default:
@@ -150,6 +159,7 @@ int qqfilver(LibraryState& state, char* name) {
 
     for (int64_t j = 1;; ++j) {
         if (j >= limit) {
+            qqoutflt(state, EEXIST);
             qqerrtxt(state, "Too many file versions");
             return 170;
         }
@@ -245,8 +255,14 @@ void qqopnfil(LibraryState& state) {
     }
     const std::string path = platform::host_path(state.plotFileName);
     const bool binary = code == 211 || rasterFile;
-    state.plotFile = path.empty() ? nullptr : std::fopen(path.c_str(), binary ? "wb" : "w");
-    if (state.plotFile == nullptr) open_failed(state, 36);
+    // Written under a temporary name, so that the plot file's name never
+    // holds a cut file (close_plot.cpp gives it its name).
+    state.plotFile = qqoutopn(state, path, binary ? "wb" : "w", state.plotFileTemp);
+    if (state.plotFile == nullptr) {
+        open_failed(state, 36);
+        return;
+    }
+    state.plotFileHost = path;
 }
 
 void qqfilhdr(LibraryState& state) {

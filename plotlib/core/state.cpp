@@ -7,6 +7,7 @@
 #include <new>
 #include <thread>
 
+#include "platform/whole_file.h"
 #include "plotlib/axes/cell_store.h"
 #include "plotlib/axes/depth_sort.h"
 #include "plotlib/axes/ply_output.h"
@@ -58,6 +59,10 @@ void free_record(LibraryState* state) {
     state->driverRecords[kDriverState] = nullptr;
     if (state->errorFileKept != nullptr && state->errorFileKept != stdout) std::fclose(state->errorFileKept);
     std::free(state->recordBuffer);
+    // A plot file that grvfin never finished is not left under a name.
+    if (state->plotFile != nullptr)
+        platform::fclose_whole(state->plotFile, state->plotFileTemp, state->plotFileHost, false);
+    state->plotFile = nullptr;
     // Path buffers of a vector plot left open when the record goes.
     delete state->psPath;
     delete state->svgPath;

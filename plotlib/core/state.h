@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace plotlib {
 
@@ -76,6 +77,12 @@ struct LibraryState {
     uint8_t fileExistsMode, versionSeparator, versionZeroFill, versionDigits;
     char plotFileName[257];
     char userPlotFileName[257];
+    // The plot file is written under a temporary name (plotFileTemp) and
+    // renamed to its host path (plotFileHost) when the plot is complete;
+    // outputFault keeps the errno of the last output file that could not be
+    // written whole (files/output_file.h), 0 when none.
+    std::string plotFileTemp, plotFileHost;
+    int outputFault;
     void* driverRecords[kDriverRecordCount];
     // Scale factors read by the symbol routines and by the z-buffer and
     // image routines.

@@ -1,6 +1,7 @@
 // Image mode: direct access to the pixels of the page. The screen window and
 // the raster page give their own pixels; PostScript and PDF get a raster page
 // of their own, written into the plot file as one colour image at imgfin.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"
 #include "plotlib/draw/polyline.h"
+#include "plotlib/files/output_file.h"
 #include "plotlib/files/pdf_writer.h"
 #include "plotlib/files/ps_writer.h"
 #include "plotlib/gravex.h"
@@ -164,8 +166,10 @@ void swapIncludeSize(LibraryState& state) {
 }
 
 // A file name for the bitmap routines, checked against the plot-file rules
-// and opened for writing; null after the warning.
-std::FILE* openImageFile(LibraryState& state, const char* name, char* fileName) {
+// and opened for writing under a temporary name (temp) beside its host path
+// (path); null after the warning.
+std::FILE* openImageFile(LibraryState& state, const char* name, char* fileName, std::string& path,
+                         std::string& temp) {
     qqscpy(fileName, name != nullptr ? name : "", kImageNameMax);
     qqlock(0);
     const int refused = qqfilver(state, fileName);
@@ -174,8 +178,8 @@ std::FILE* openImageFile(LibraryState& state, const char* name, char* fileName) 
         qqwarn(state, refused);
         return nullptr;
     }
-    const std::string path = platform::host_path(fileName);
-    std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
+    path = platform::host_path(fileName);
+    std::FILE* file = qqoutopn(state, path, "wb", temp);
     qqlock(1);
     if (file == nullptr) qqwarn(state, 36);
     return file;
@@ -354,9 +358,11 @@ void rimage(const char* name) {
     }
     qqflush(state);
     char fileName[kImageNameMax + 1];
-    std::FILE* file = openImageFile(state, name, fileName);
+    std::string path, temp;
+    std::FILE* file = openImageFile(state, name, fileName, path, temp);
     if (file == nullptr) return;
     int status = 0;
+    errno = 0;  // the reason of a failed write
     if (state.deviceCode > 100) {
         qqvbmpio(state, file, fileName, 0, status);
     } else {
@@ -364,14 +370,16 @@ void rimage(const char* name) {
         const bool begin = state.imageModeActive != 1;
         if (begin) qqwimage(state, 0, error);
         if (error != 0) {
-            std::fclose(file);
+            qqoutcls(state, file, temp, path, ENOMEM);
             qqwarn(state, 53);
             return;
         }
         qqwbmpio(state, file, fileName, 0, status);
         if (begin) qqwimage(state, 1, error);
     }
-    if (std::fclose(file) != 0 && status == 0) status = 1;
+    // The file takes its name only when it is whole.
+    const int failure = status == 0 ? 0 : status == 2 ? ENOMEM : errno != 0 ? errno : EIO;
+    if (!qqoutcls(state, file, temp, path, failure) && status == 0) status = 1;
     if (status == 1) qqwarn(state, 36);
     if (status == 2) qqwarn(state, 53);
 }

@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,10 +11,12 @@
 #include <string>
 
 #include "platform/drive_path.h"
+#include "platform/whole_file.h"
 #include "platform/local_clock.h"
 #include "plotlib/core/colour_helpers.h"
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"
+#include "plotlib/files/output_file.h"
 
 namespace plotlib {
 
@@ -195,6 +198,20 @@ void free_memory_document(PdfState& pdf) {
     pdf.memoryOverflow = 0;
 }
 
+// The temporary and final paths of a file of the writer's own.
+void free_paths(PdfState& pdf) {
+    std::free(pdf.tempPath);
+    std::free(pdf.finalPath);
+    pdf.tempPath = nullptr;
+    pdf.finalPath = nullptr;
+}
+
+char* copy_text(const std::string& text) {
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
 // Everything but the file and the memory document goes back to its start.
 void reset_document(PdfState& pdf) {
     qqpdfobj(pdf, -2, 0);
@@ -202,6 +219,8 @@ void reset_document(PdfState& pdf) {
     free_bookmarks(pdf);
     std::FILE* file = pdf.file;
     const bool owns = pdf.ownsFile;
+    char* tempPath = pdf.tempPath;
+    char* finalPath = pdf.finalPath;
     unsigned char* memory = pdf.memory;
     const size_t memoryCapacity = pdf.memoryCapacity;
     const size_t memoryLength = pdf.memoryLength;
@@ -209,6 +228,8 @@ void reset_document(PdfState& pdf) {
     std::memset(&pdf, 0, sizeof pdf);
     pdf.file = file;
     pdf.ownsFile = owns;
+    pdf.tempPath = tempPath;
+    pdf.finalPath = finalPath;
     pdf.memory = memory;
     pdf.memoryCapacity = memoryCapacity;
     pdf.memoryLength = memoryLength;
@@ -407,7 +428,9 @@ void qqpdfwrt(PdfState& pdf, const char* bytes, int length) {
     }
     if (n == 0) return;
     if (pdf.file != nullptr) {
-        if (std::fwrite(bytes, 1, n, pdf.file) != n) pdf.writeFailed = 1;
+        // The first failure's reason (a full disk, a file-size limit).
+        if (std::fwrite(bytes, 1, n, pdf.file) != n && pdf.writeFailed == 0)
+            pdf.writeFailed = errno != 0 ? errno : EIO;
         pdf.offset += static_cast<int64_t>(n);
         return;
     }
@@ -767,7 +790,9 @@ void qqpdfrel(PdfState& pdf) {
     qqpdfobj(pdf, -2, 0);
     free_stream_buffer(pdf);
     free_bookmarks(pdf);
-    if (pdf.ownsFile && pdf.file != nullptr) std::fclose(pdf.file);
+    // A document of its own given up before its finish is not kept.
+    if (pdf.ownsFile && pdf.file != nullptr) platform::fclose_whole(pdf.file, pdf.tempPath, pdf.finalPath, false);
+    free_paths(pdf);
     pdf.file = nullptr;
     pdf.ownsFile = false;
     pdf.documentOpen = 0;
@@ -798,13 +823,26 @@ void qqpdfopn(LibraryState& state, const char* fileName, int width, int height, 
         }
         pdf->memoryCapacity = kPdfMemoryStep;
     } else {
+        // The document takes its name at the finish, when it is whole.
         const std::string path = fileName == nullptr ? std::string() : platform::host_path(fileName);
-        pdf->file = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
+        std::string temp;
+        pdf->file = qqoutopn(state, path, "wb", temp);
         if (pdf->file == nullptr) {
             status = -1;
             return;
         }
         pdf->ownsFile = true;
+        pdf->tempPath = copy_text(temp);
+        pdf->finalPath = copy_text(path);
+        if (pdf->tempPath == nullptr || pdf->finalPath == nullptr) {
+            platform::fclose_whole(pdf->file, temp, path, false);
+            pdf->file = nullptr;
+            pdf->ownsFile = false;
+            free_paths(*pdf);
+            qqoutflt(state, ENOMEM);
+            status = -2;
+            return;
+        }
     }
     if (qqpdfobj(*pdf, -1, 0) != 0) {
         qqpdfrel(*pdf);
@@ -845,12 +883,17 @@ void qqpdfop(LibraryState& state, double x, double y, int operation) {
             end_page(pdf);
             qqpdfsec(pdf, 5, 0);
             bool failed = pdf.writeFailed != 0 || pdf.tableFailed != 0;
-            if (pdf.file != nullptr) {
-                if (std::ferror(pdf.file) != 0) failed = true;
-                if (pdf.ownsFile && std::fclose(pdf.file) != 0) failed = true;
-                pdf.file = nullptr;
-                pdf.ownsFile = false;
+            if (pdf.file != nullptr && pdf.ownsFile) {
+                // The document takes its name only when all of it reached
+                // the file.
+                const int failure = pdf.tableFailed != 0 ? ENOMEM : pdf.writeFailed;
+                if (!qqoutcls(state, pdf.file, pdf.tempPath, pdf.finalPath, failure)) failed = true;
+                free_paths(pdf);
+            } else if (pdf.file != nullptr && std::ferror(pdf.file) != 0) {
+                failed = true;
             }
+            pdf.file = nullptr;
+            pdf.ownsFile = false;
             pdf.documentOpen = 0;
             free_bookmarks(pdf);
             qqpdfobj(pdf, -2, 0);

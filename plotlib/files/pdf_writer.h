@@ -39,6 +39,10 @@ struct PdfState {
     // Output: the open file, or the growing memory document.
     std::FILE* file;
     bool ownsFile;  // closed by operation 1 (the picture writer's file is its caller's)
+    // A file of its own is written under a temporary name and renamed to the
+    // document's host path at the finish (both owned, null otherwise).
+    char* tempPath;
+    char* finalPath;
     unsigned char* memory;
     size_t memoryCapacity, memoryLength;
     int memoryOverflow;
@@ -82,7 +86,8 @@ struct PdfState {
     int clipActive;
     int bookmarkCount, bookmarkCapacity;
     PdfBookmark* bookmarks;
-    // Failures that surface when the document is finished.
+    // Failures that surface when the document is finished (writeFailed: the
+    // errno of the first failed write).
     int writeFailed, tableFailed;
 };
 

@@ -7,6 +7,7 @@
 #include "plotlib/core/state.h"
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"
+#include "plotlib/files/output_file.h"
 #include "plotlib/files/raster_export.h"
 #include "plotlib/gravex.h"
 #include "platform/drive_path.h"
@@ -42,17 +43,19 @@ void exportPicture(const char* routine, const char* name, int format, const char
         return;
     }
     const std::string path = platform::host_path(fileName);
-    std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), format == 8 ? "w" : "wb");
+    // The picture takes its name only when it is complete: a full disk or a
+    // kill never leaves a cut picture under it.
+    std::string temp;
+    std::FILE* file = qqoutopn(state, path, format == 8 ? "w" : "wb", temp);
     qqlock(1);
     if (file == nullptr) {
         qqwarn(state, 36);
         return;
     }
-    const int warningsBefore = state.warningCount;
-    qqexprst(state, file, fileName, format);
+    const int failure = qqexprst(state, file, fileName, format);
     // A close that fails loses the end of the file: report it unless the
     // writer has reported its own failure already.
-    if (std::fclose(file) != 0 && state.warningCount == warningsBefore) qqwarn(state, 36);
+    if (!qqoutcls(state, file, temp, path, failure) && failure == 0) qqwarn(state, 36);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "plotlib/files/raster_export.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 #include "plotlib/core/warnings.h"
@@ -162,7 +163,7 @@ bool readPalettePixels(LibraryState& state, const ExportPicture& picture, Palett
     return ok;
 }
 
-void qqexprst(LibraryState& state, std::FILE* file, const char* fileName, int format) {
+int qqexprst(LibraryState& state, std::FILE* file, const char* fileName, int format) {
     qqflush(state);
     bool pixelAccessOpened = false;
     if (state.deviceCode <= 100 && state.imageModeActive != 1) {
@@ -170,7 +171,7 @@ void qqexprst(LibraryState& state, std::FILE* file, const char* fileName, int fo
         qqwimage(state, 0, error);
         if (error != 0) {
             qqwarn(state, 53);
-            return;
+            return ENOMEM;
         }
         pixelAccessOpened = true;
     }
@@ -186,6 +187,9 @@ void qqexprst(LibraryState& state, std::FILE* file, const char* fileName, int fo
     int status = kExportOk;
     int bitmapStatus = 0;
     bool png = false;
+    // A failed write leaves its reason in errno (a full disk, a file-size
+    // limit), which the caller keeps.
+    errno = 0;
     switch (format) {
         case 1:
             qqwrtiff(state, file, picture, state.tiffResolution, state.tiffResolutionUnit, state.backgroundMode,
@@ -224,17 +228,24 @@ void qqexprst(LibraryState& state, std::FILE* file, const char* fileName, int fo
     // bytes reach the disk.
     if (status == kExportOk && bitmapStatus == 0 && file != nullptr && std::fflush(file) != 0) status = kExportFileError;
 
+    int failure = 0;
     if (status == kExportFileError || bitmapStatus == 1) {
+        failure = errno != 0 ? errno : EIO;
         qqwarn(state, 36);
     } else if (status == kExportNoMemory || bitmapStatus == 2) {
         qqwarn(state, 53);
+        failure = ENOMEM;
     } else if (png && status != kExportOk) {
         qqwarnt(state, 126, "ZLIB error");
+        failure = EIO;
+    } else if (status != kExportOk || bitmapStatus != 0) {
+        failure = EIO;
     }
     if (pixelAccessOpened) {
         int error = 0;
         qqwimage(state, 1, error);
     }
+    return failure;
 }
 
 }  // namespace plotlib

@@ -1,6 +1,7 @@
 #include "plotlib/files/wmf_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,10 +9,14 @@
 #include <new>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/drive_path.h"
+#include "platform/whole_file.h"
 #include "platform/window/metafile_dc.h"
 #include "platform/window/window.h"
 #include "plotlib/core/utilities.h"
+#include "plotlib/files/output_file.h"
 #include "plotlib/raster/driver_state.h"
 #include "plotlib/screen/window_table.h"
 
@@ -36,6 +41,10 @@ struct WmfState {
     int resolution;
     int height, width;
     char fileName[257];
+    // The metafile is recorded under a temporary name beside its host path
+    // and renamed when it is closed whole (both owned).
+    char* tempPath;
+    char* finalPath;
     int32_t* points;  // x, y pairs of the polygon being collected
     int pointCount, pointRoom;
 };
@@ -55,21 +64,39 @@ void free_points(WmfState& w) {
 
 void message(const char* text) { wl::MessageBoxA(nullptr, text, "grvini", wl::MB_OK); }
 
-// Puts the placeable header in front of the closed metafile.
-void rewrite_placeable(const WmfState& w) {
-    const std::string path = platform::host_path(w.fileName);
+void free_paths(WmfState& w) {
+    std::free(w.tempPath);
+    std::free(w.finalPath);
+    w.tempPath = nullptr;
+    w.finalPath = nullptr;
+}
+
+char* copy_text(const std::string& text) {
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+// Puts the placeable header in front of the closed metafile (recorded under
+// its temporary name) and gives the copy the metafile's name. 0, or the
+// errno of the failure.
+int rewrite_placeable(const WmfState& w) {
+    const std::string path = w.finalPath;
     const std::string temporary = platform::host_path(qqwmftmp(w.fileName));
+    errno = 0;
     std::FILE* out = std::fopen(temporary.c_str(), "wb");
     if (out == nullptr) {
+        const int err = errno != 0 ? errno : EIO;
         message("Open error for WMF file");
-        return;
+        return err;
     }
-    std::FILE* in = std::fopen(path.c_str(), "rb");
+    std::FILE* in = std::fopen(w.tempPath, "rb");
     if (in == nullptr) {
+        const int err = errno != 0 ? errno : EIO;
         message("Open error for WMF file");
         std::fclose(out);
         std::remove(temporary.c_str());
-        return;
+        return err;
     }
     unsigned char header[22];
     qqwmfplh(w.width, w.height, w.resolution, header);
@@ -77,15 +104,19 @@ void rewrite_placeable(const WmfState& w) {
     unsigned char block[256];
     size_t n = 0;
     while (ok && (n = std::fread(block, 1, sizeof block, in)) > 0) ok = std::fwrite(block, 1, n, out) == n;
-    if (std::ferror(in)) ok = false;
+    int err = ok ? 0 : errno != 0 ? errno : EIO;
+    if (std::ferror(in) && err == 0) err = EIO;
     std::fclose(in);
-    if (std::fclose(out) != 0) ok = false;
-    // The metafile is replaced only by a whole copy: a failed copy leaves
-    // it as it was, without the header.
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (std::fflush(out) != 0 && err == 0) err = errno != 0 ? errno : EIO;
+    if (std::fclose(out) != 0 && err == 0) err = errno != 0 ? errno : EIO;
+    // Only a whole copy takes the metafile's name: a failed copy leaves no
+    // file of that name.
+    if (err == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) err = errno != 0 ? errno : EIO;
+    if (err != 0) {
         std::remove(temporary.c_str());
         message("Write error for WMF file");
     }
+    return err;
 }
 
 }  // namespace
@@ -140,11 +171,30 @@ void qqwmfopn(LibraryState& state, int deviceCode, const char* fileName, int wid
     w->height = height;
     qqscpy(w->fileName, fileName != nullptr ? fileName : "", 256);
 
+    // The metafile is recorded under a temporary name beside its own and
+    // takes its name when it is closed whole (qqwmfcls).
     const std::string path = platform::host_path(w->fileName);
-    if (deviceCode == kEmfDevice) {
-        w->dc = path.empty() ? nullptr : wl::CreateEnhMetaFileA(nullptr, path.c_str(), nullptr, "GRAVEX");
+    std::string temp;
+    int fd = -1;
+    if (path.empty()) {
+        qqoutflt(state, ENOENT);
+    } else if ((fd = platform::create_whole_file_temp(path, temp)) < 0) {
+        qqoutflt(state, errno);
     } else {
-        w->dc = path.empty() ? nullptr : wl::CreateMetaFileA(path.c_str());
+        ::close(fd);
+        w->tempPath = copy_text(temp);
+        w->finalPath = copy_text(path);
+        if (w->tempPath == nullptr || w->finalPath == nullptr) {
+            qqoutflt(state, ENOMEM);
+            fd = -1;
+        }
+    }
+    if (fd < 0) {
+        w->dc = nullptr;
+    } else if (deviceCode == kEmfDevice) {
+        w->dc = wl::CreateEnhMetaFileA(nullptr, w->tempPath, nullptr, "GRAVEX");
+    } else {
+        w->dc = wl::CreateMetaFileA(w->tempPath);
         if (w->dc != nullptr) {
             wl::SetMapMode(w->dc, wl::MM_ANISOTROPIC);
             wl::SetWindowOrgEx(w->dc, 0, 0, nullptr);
@@ -152,6 +202,9 @@ void qqwmfopn(LibraryState& state, int deviceCode, const char* fileName, int wid
         }
     }
     if (w->dc == nullptr) {
+        if (fd >= 0) qqoutflt(state, EIO);
+        platform::discard_whole_file(temp);
+        free_paths(*w);
         std::free(w);
         state.driverRecords[kWmfState] = nullptr;
         status = -1;
@@ -186,7 +239,24 @@ void qqwmfcls(LibraryState& state) {
     // The objects the context held are free now.
     if (w->whiteBrush != nullptr) wl::DeleteObject(w->whiteBrush);
     if (w->pen != nullptr && (t == nullptr || t->pen != w->pen)) wl::DeleteObject(w->pen);
-    if (written && w->placeable == 1 && w->deviceCode == kWmfDevice) rewrite_placeable(*w);
+    // The finished metafile takes its name, with the placeable header when
+    // asked for; when the copy with the header fails, the metafile without
+    // it. One that could not be written whole leaves no file of that name.
+    if (w->tempPath != nullptr) {
+        bool placed = false;
+        if (written && w->placeable == 1 && w->deviceCode == kWmfDevice) placed = rewrite_placeable(*w) == 0;
+        int err = written ? 0 : EIO;
+        if (placed) {
+            platform::discard_whole_file(w->tempPath);
+        } else if (written) {
+            err = platform::commit_whole_file(w->tempPath, w->finalPath);
+            if (err != 0) message(w->deviceCode == kEmfDevice ? "Write error for EMF file" : "Write error for WMF file");
+        } else {
+            platform::discard_whole_file(w->tempPath);
+        }
+        if (err != 0) qqoutflt(state, err);
+    }
+    free_paths(*w);
     free_points(*w);
     std::free(w);
     state.driverRecords[kWmfState] = nullptr;

@@ -4,7 +4,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -142,6 +145,22 @@ TEST(WholeFileStream, RenamedOnlyWhenEverythingReachedTheFile) {
     }
     EXPECT_EQ(drive.read_file(PLOT), "picture");
     EXPECT_EQ(folder_entries(drive, PLOT), std::vector<std::string>{"CURVIX01.PLT"});
+}
+
+// A final name as long as a file name may be still gets its temporary file
+// beside it (with a name cut to fit) and then its own name.
+TEST(WholeFileStream, LongestFileNameIsWrittenWhole) {
+    testsupport::TempDrive drive;
+    const std::string path = drive.root() + "/" + std::string(NAME_MAX - 4, 'n') + ".met";
+    std::string temp;
+    std::FILE* f = platform::fopen_whole(path, "w", temp);
+    ASSERT_NE(f, nullptr) << std::strerror(errno);
+    EXPECT_EQ(fs::path(temp).parent_path(), fs::path(path).parent_path());
+    EXPECT_EQ(fs::path(temp).filename().string().substr(0, 200), std::string(200, 'n'));
+    std::fputs("plot", f);
+    EXPECT_EQ(platform::fclose_whole(f, temp, path, true), 0);
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_FALSE(fs::exists(temp));
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // The whole program: the default road, the builds' languages, and a run of
 // the program itself on a file in the post-processor's layout up to the
 // surface picture.
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/process.h"
 #include "tests/viewer3d/survix_fixture.h"
 
@@ -124,13 +128,20 @@ TEST_F(SurvixTest, ProgramDrawsTheSurfaceAndEndsNormally) {
     }
 }
 
-TEST_F(SurvixTest, AFileSizeLimitFailsThePictureWithoutKillingTheProgram) {
+// Under a file-size limit of 8 KiB the surface's picture cannot be written:
+// the program is not killed by the limit's signal, says what failed and ends
+// with status 1, and no cut picture or temporary file is left.
+TEST_F(SurvixTest, PictureBeyondAFileSizeLimitEndsWithStatusOne) {
     put(9, concentration(30, 8));
     const std::string input = "09\n\n\n\ny\nn\nn\n\n2\n\ny\n3\n\n\n\n";
-    // The picture of this surface is larger than 1 KiB: its writing fails.
-    const testsupport::ProcessResult r = testsupport::run_program(SURVIX_PATH, drive.root(), input, "", 1024);
-    EXPECT_LT(r.status, 128) << "ended by a signal: " << r.output;
-    EXPECT_NE(r.output.find(" End of SURVIX"), std::string::npos) << r.output;
+    const testsupport::ProcessResult r = testsupport::run_program(SURVIX_PATH, drive.root(), input, "", 8192);
+    EXPECT_EQ(r.status, 1) << r.output;
+    const std::string png = PLOT_DIR + "Survix-2026.12.12-22.07-09.PNG";
+    EXPECT_NE(r.output.find(" " + png + "\n IOSTAT= 192 File size limit exceeded\n Error, End of"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("Normal End"), std::string::npos) << r.output;
+    EXPECT_FALSE(drive.exists(png));
+    EXPECT_TRUE(testsupport::partial_files(drive.host(PLOT_DIR)).empty());
 }
 
 TEST_F(SurvixTest, GermanBuildTalksGermanAndErrorStopsGiveStatusOne) {

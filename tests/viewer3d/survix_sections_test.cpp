@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_stop.h"
 #include "plotlib/core/entries.h"
 #include "plotlib/core/entry_seam.h"
 #include "tests/support/display_tools.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_drive.h"
 #include "tests/viewer3d/survix_plots_fixture.h"
 #include "viewer3d/survix_plots.h"
@@ -235,15 +237,25 @@ TEST(SurvixExports, NamesFromTheCommentLineStayInThePlotDirectory) {
 
 struct SeclinRun {
     std::string output;
+    int status = 0;  // of a stop, 0 when the routine returned
 };
 
 SeclinRun seclin(const std::string& input, int vidcon = 0) {
     testsupport::ConsoleCapture console(input);
     survix::Text7 col1("BLACK  ");
     std::int32_t nsec = 0, ncol = 8, pagew = 0, pageh = 0, vid = vidcon, vidcur = 0;
-    survix::SECLIN(PLTDIR, survix::Z1, survix::Z2, survix::Z3, col1, nsec, ncol, pagew, pageh, vid, vidcur);
-    return {console.output()};
+    SeclinRun run;
+    try {
+        survix::SECLIN(PLTDIR, survix::Z1, survix::Z2, survix::Z3, col1, nsec, ncol, pagew, pageh, vid, vidcur);
+    } catch (const platform::ProgramStop& stop) {
+        run.status = stop.status;
+    }
+    run.output = console.output();
+    return run;
 }
+
+// Limits files to more than a line's data file, less than its picture.
+constexpr rlim_t kPictureLimit = 2048;
 
 // The window-mode calls of a run, as the entries saw them.
 void record_window_modes(void* context, const plotlib::EntryCall& call) {
@@ -354,6 +366,68 @@ TEST(SurvixSeclin, CombinedChoiceWritesFramesNumbered33) {
         EXPECT_EQ(CB3D.FILNUM.view(), "33");
         EXPECT_EQ(CB3D.TXT1.view().substr(79, 11), early ? "P&N(cm**-3)" : "p&n(cm**-3)");
     }
+}
+
+// A picture that cannot be written whole stops the viewer as its other file
+// faults do, with status 1, after the data file of the line: no cut picture
+// and no temporary file stay.
+TEST(SurvixSeclin, PictureThatCannotBeWrittenStopsAfterTheDataFile) {
+    testsupport::TempDrive drive;
+    grid(40, 1);
+    SeclinRun run;
+    {
+        testsupport::FileSizeLimit limit(kPictureLimit);
+        run = seclin("\n");
+    }
+    EXPECT_EQ(run.status, 1);
+    const std::string picture = PLOT + "Survix-2026.12.12-22.07-09.PNG";
+    const std::string data = PLOT + "DATA3D-2026.12.12-22.07-09.DAT";
+    EXPECT_NE(run.output.find(" " + data + "\n " + picture + "\n IOSTAT= 117 Disk full\n Error, End of"),
+              std::string::npos)
+        << run.output;
+    EXPECT_FALSE(drive.exists(picture));
+    EXPECT_EQ(drive.read_file(data).size(), 40u * 31u);
+    EXPECT_TRUE(testsupport::partial_files(drive.host(PLOT)).empty());
+}
+
+// A data file that cannot be written whole is not left cut under its name.
+TEST(SurvixSeclin, DataFileThatCannotBeWrittenLeavesNoFile) {
+    testsupport::TempDrive drive;
+    grid(100, 1);
+    SeclinRun run;
+    {
+        testsupport::FileSizeLimit limit(kPictureLimit);
+        run = seclin("\n");
+    }
+    EXPECT_EQ(run.status, 1);
+    const std::string data = PLOT + "DATA3D-2026.12.12-22.07-09.DAT";
+    EXPECT_NE(run.output.find(" " + data + "\n IOSTAT= 117 Disk full\n Error, End of"), std::string::npos)
+        << run.output;
+    EXPECT_FALSE(drive.exists(data));
+    EXPECT_FALSE(drive.exists(PLOT + "Survix-2026.12.12-22.07-09.PNG"));
+    EXPECT_TRUE(testsupport::partial_files(drive.host(PLOT)).empty());
+}
+
+// The early build draws each frame straight into its file; the first that
+// cannot be written stops the sequence and the program.
+TEST(SurvixSeclin, FrameThatCannotBeWrittenStopsTheSequence) {
+    testsupport::TempDrive drive;
+    survix::EARLY = true;
+    grid(6, 8);
+    CB3D.FILNUM = "10";
+    SeclinRun run;
+    {
+        testsupport::FileSizeLimit limit(kPictureLimit);
+        run = seclin("1\n2\n3\n4\n\n", 1);
+    }
+    survix::EARLY = false;
+    EXPECT_EQ(run.status, 1);
+    const std::string first = PLOT + "Survix-2026.12.12-22.07-33-001.PNG";
+    EXPECT_NE(run.output.find(" " + first + "\n " + first + "\n IOSTAT= 117 Disk full\n"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("-002.PNG"), std::string::npos) << run.output;
+    EXPECT_FALSE(drive.exists(first));
+    EXPECT_TRUE(testsupport::partial_files(drive.host(PLOT)).empty());
 }
 
 TEST(SurvixSeclin, NoLineChosenWritesNothing) {

@@ -18,6 +18,7 @@
 #include "plotlib/gravex.h"
 #include "tests/plotlib/core/library_fixture.h"
 #include "tests/support/display_tools.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/ply_reader.h"
 
 namespace {
@@ -260,6 +261,26 @@ TEST_F(PlyTest, PlyfinWritesTheFileOrWarnsAndFreesTheCollection) {
         int result = 0;
         plotlib::qqplywrt(s, "", "", 1, result);
     }
+}
+
+// A file that cannot be written whole (here: beyond the process's file-size
+// limit) is reported and leaves nothing, under its name or another.
+TEST_F(PlyTest, AFileThatCannotBeWrittenWholeLeavesNoFile) {
+    const Polygon tri{{0, 1, 0}, {0, 0, 1}, {2, 2, 2}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+    plotlib::LibraryState& s = open();
+    s.plyOutput = 1;
+    add(s, tri);
+    std::string warnings;
+    {
+        StdoutCapture out;
+        testsupport::FileSizeLimit limit(100);
+        plotlib::plyfin("cut.ply", "object");
+        warnings = out.text();
+    }
+    EXPECT_EQ(warnings, " <<<< Warning 36: File error in plyfin!\n");
+    EXPECT_FALSE(std::filesystem::exists("cut.ply"));
+    EXPECT_TRUE(testsupport::partial_files(".").empty());
+    EXPECT_EQ(plotlib::plyCollectorOf(s), nullptr);
 }
 
 TEST_F(PlyTest, AFileThatMustNotBeReplacedKeepsTheCollectionForTheNextOne) {

@@ -20,6 +20,7 @@
 #include "plotlib/gravex.h"
 #include "tests/plotlib/core/plot_session.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -200,7 +201,8 @@ TEST_F(ClosePlot, HpglLinesStayWithin80Characters) {
 }
 
 // A plot file whose last bytes cannot be written (here: the file size limit
-// of the process) is reported, not passed off as a finished plot.
+// of the process) is reported, not passed off as a finished plot: no file of
+// its name is left, nor its temporary file.
 TEST_F(ClosePlot, LostPlotBytesGiveWarning36) {
     StdoutCapture out;
     plotlib::grvini();
@@ -218,6 +220,8 @@ TEST_F(ClosePlot, LostPlotBytesGiveWarning36) {
     EXPECT_EQ(out.text().substr(0, 55), " <<<< Warning 36: File error in grvfin!   (gravex.met)\n");
     EXPECT_EQ(state().level, 0);
     EXPECT_EQ(state().plotFile, nullptr);
+    EXPECT_FALSE(exists("gravex.met"));
+    EXPECT_TRUE(testsupport::partial_files(".").empty());
 }
 
 TEST_F(ClosePlot, WaitCodeOfThePageEnd) {

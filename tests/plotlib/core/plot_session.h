@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/local_clock.h"
+#include "platform/whole_file.h"
 #include "plotlib/core/state.h"
 #include "plotlib/raster/driver_state.h"
 #include "tests/plotlib/core/library_fixture.h"
@@ -34,8 +35,10 @@ protected:
     static void release_records() {
         plotlib::LibraryState* s = plotlib::qqthrst();
         if (s == nullptr) return;
-        if (s->plotFile != nullptr) std::fclose(s->plotFile);
+        if (s->plotFile != nullptr) platform::fclose_whole(s->plotFile, s->plotFileTemp, s->plotFileHost, false);
         s->plotFile = nullptr;
+        s->plotFileTemp.clear();
+        s->plotFileHost.clear();
         plotlib::freeDriverState(plotlib::driverStateOf(*s));
         s->driverRecords[plotlib::kDriverState] = nullptr;
     }

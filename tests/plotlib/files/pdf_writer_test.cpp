@@ -22,6 +22,7 @@
 #include "plotlib/gravex.h"
 #include "tests/plotlib/core/plot_session.h"
 #include "tests/support/display_tools.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -838,6 +839,9 @@ TEST_F(PdfMemory, WriteErrorSurfacesAtTheFinish) {
     plotlib::qqpdfop(s, 0, 0, 1);
     EXPECT_NE(out.text().find("Warning 36: File error"), std::string::npos) << out.text();
     EXPECT_EQ(pdf->file, nullptr);
+    // The document is not left behind, under its name or another.
+    EXPECT_FALSE(exists("full.pdf"));
+    EXPECT_TRUE(testsupport::partial_files(".").empty());
 }
 
 // ---- through the public routines, drawn by a reader ----

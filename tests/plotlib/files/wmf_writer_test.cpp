@@ -19,6 +19,7 @@
 #include "plotlib/gravex.h"
 #include "tests/plotlib/core/plot_session.h"
 #include "tests/support/display_tools.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/metafile_records.h"
 
 namespace {
@@ -231,8 +232,8 @@ TEST_F(WmfPlot, FailedPlaceableRewriteLeavesTheMetafile) {
 }
 
 // Records that cannot reach the disk (here: the file size limit of the
-// process) are reported at the close, and no placeable header is put in
-// front of what is there.
+// process) are reported at the close, and nothing of the metafile is left:
+// no file of its name, no temporary file.
 TEST_F(WmfPlot, WriteErrorAtCloseIsReported) {
     for (const char* device : {"WMF", "EMF"}) {
         SCOPED_TRACE(device);
@@ -258,6 +259,8 @@ TEST_F(WmfPlot, WriteErrorAtCloseIsReported) {
         EXPECT_NE(err.find(std::string("Write error for ") + device + " file"), std::string::npos) << err;
         EXPECT_EQ(state().driverRecords[plotlib::kWmfState], nullptr);
         EXPECT_FALSE(exists("gravex.tmp"));
+        EXPECT_FALSE(exists(std::string("gravex.") + (std::string(device) == "WMF" ? "wmf" : "emf")));
+        EXPECT_TRUE(testsupport::partial_files(".").empty());
     }
 }
 

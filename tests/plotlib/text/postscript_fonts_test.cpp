@@ -59,7 +59,8 @@ protected:
     std::string written() {
         plotlib::qqtxtbuf(st(), nullptr, -1);
         std::fflush(st().plotFile);
-        return words(read(st().plotFileName));
+        // The open plot file has its temporary name until grvfin.
+        return words(read(st().plotFileTemp));
     }
     // Advance width of a code in the selected PostScript font at height h.
     double ps_width(int code, int h) {
