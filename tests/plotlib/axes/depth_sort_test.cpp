@@ -89,11 +89,13 @@ TEST(IndexSort, AgreesWithTheKeyOrder) {
 // its arrays and keeps every index.
 TEST(IndexSort, NotANumberKeepsEveryIndex) {
     std::mt19937 random(3);
-    std::vector<double> values(5000);
-    for (double& v : values) v = random() % 4 == 0 ? std::nan("") : static_cast<double>(random() % 100);
-    std::vector<int> got = sorted(values, identity(values.size()));
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, identity(values.size()));
+    for (std::size_t n : {5000, 40000}) {
+        std::vector<double> values(n);
+        for (double& v : values) v = random() % 4 == 0 ? std::nan("") : static_cast<double>(random() % 100);
+        std::vector<int> got = sorted(values, identity(values.size()));
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, identity(values.size()));
+    }
 }
 
 // ---- the collection ----
@@ -165,6 +167,57 @@ TEST_F(Collection, GrowsBeyondTenThousandAndDrawsAll) {
     plotlib::qqdepout(s, 1, 0, result);
     EXPECT_EQ(zbuftest::triRecords(device.written() + device.waiting()).size(), 10001u);
     EXPECT_EQ(s.currentColour, colour);
+}
+
+// Far more polygons than the first room holds, and a polygon longer than a
+// block of point lists: every entry keeps its points, colour and attribute
+// through the moves of the arrays, and comes back in depth order.
+TEST_F(Collection, EntriesSurviveTheGrowthOfTheirStorage) {
+    int result = -1;
+    plotlib::qqsrtctl(s, 0, 0, result);
+    ASSERT_EQ(result, 0);
+    constexpr int kCount = 250000;
+    const int longAt = 123456;
+    std::vector<double> lx(100000), ly(100000);
+    for (std::size_t k = 0; k < lx.size(); ++k) {
+        lx[k] = 0.25 * static_cast<double>(k);
+        ly[k] = -0.5 * static_cast<double>(k);
+    }
+    for (int k = 0; k < kCount; ++k) {
+        // Depths in a scrambled order, all different.
+        const double depth = static_cast<double>((k * 7919) % kCount);
+        if (k == longAt) {
+            plotlib::qqsrtadd(s, lx.data(), ly.data(), static_cast<int>(lx.size()), depth, k, -k, result);
+        } else {
+            const double x[3] = {1.0 * k, 1.0 * k + 1, 2.0}, y[3] = {3.0, 0.5 * k, 4.0};
+            plotlib::qqsrtadd(s, x, y, 3, depth, k, -k, result);
+        }
+        ASSERT_EQ(result, 0) << k;
+    }
+    auto* b = static_cast<plotlib::PolySortBuffer*>(s.driverRecords[plotlib::kPolySortBuffer]);
+    EXPECT_EQ(b->capacity, 250000);
+    plotlib::qqsrtctl(s, 2, 0, result);
+    double gx[12], gy[12];
+    for (int i = 0; i < kCount; ++i) {
+        plotlib::ColourValue colour = -1;
+        int attribute = 0, n = 0;
+        plotlib::qqsrtget(s, gx, gy, i, colour, attribute, n);
+        // Position i holds depth kCount - 1 - i; 7919 is prime to kCount.
+        const int k = colour;
+        ASSERT_EQ((static_cast<long long>(k) * 7919) % kCount, kCount - 1 - i) << i;
+        ASSERT_EQ(attribute, -k);
+        if (k == longAt) {
+            ASSERT_EQ(n, 12);
+            for (int j = 0; j < 12; ++j) {
+                EXPECT_EQ(gx[j], 0.25 * j);
+                EXPECT_EQ(gy[j], -0.5 * j);
+            }
+        } else {
+            ASSERT_EQ(n, 3);
+            ASSERT_EQ(gx[0], static_cast<double>(static_cast<float>(k)));
+            ASSERT_EQ(gy[1], static_cast<double>(static_cast<float>(0.5 * k)));
+        }
+    }
 }
 
 TEST_F(Collection, EmptyCollectionDrawsNothingAndRestoresTheColour) {
