@@ -143,9 +143,32 @@ TEST(QqwnearTest, SameEntryAsTheSearchOneByOne) {
                 if ((r == 0 || r == 255) && g == r && b == r) continue;
                 ASSERT_EQ(plotlib::qqwnear(*rec.ds, r, g, b), nearestOneByOne(*rec.ds, last, r, g, b))
                     << r << " " << g << " " << b;
+                // Asked again after a change of the table, written straight
+                // into it as drivers and tests do: the answer of the new table.
+                if (n % 4 == 0) {
+                    const int i = static_cast<int>(random() % static_cast<unsigned>(last + 1));
+                    rec.set(i, r + 1 - static_cast<int>(random() % 3), g, b);
+                    ASSERT_EQ(plotlib::qqwnear(*rec.ds, r, g, b), nearestOneByOne(*rec.ds, last, r, g, b))
+                        << r << " " << g << " " << b << " after entry " << i;
+                }
+                ASSERT_EQ(plotlib::qqwnear(*rec.ds, r, g, b), nearestOneByOne(*rec.ds, last, r, g, b))
+                    << r << " " << g << " " << b << " asked again";
             }
         }
     }
+}
+
+// The same colour asked of the same table with fewer entries in use.
+TEST(QqwnearTest, TheEntriesInUseChangeTheAnswer) {
+    DriverRecord rec;
+    rec.fillGrey();
+    rec.set(200, 10, 200, 30);
+    rec.ds->driverTableKind = 1;
+    EXPECT_EQ(plotlib::qqwnear(*rec.ds, 10, 200, 30), 200);
+    rec.ds->driverTableKind = 7;
+    EXPECT_EQ(plotlib::qqwnear(*rec.ds, 10, 200, 30), nearestOneByOne(*rec.ds, 15, 10, 200, 30));
+    rec.ds->driverTableKind = 1;
+    EXPECT_EQ(plotlib::qqwnear(*rec.ds, 10, 200, 30), 200);
 }
 
 // Components beyond a byte are measured as they are.
