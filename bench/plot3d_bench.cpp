@@ -32,7 +32,8 @@ double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::d
 
 // Best times of the runs, for the summary.
 double bestTriang1e4 = 1e300, bestTriang1e5 = 1e300, bestPlyCollect = 1e300, bestPlyWrite = 1e300;
-double bestDepth = 1e300, bestIdxsrt = 1e300, bestStdSort = 1e300;
+double bestDepth[3] = {1e300, 1e300, 1e300};
+double bestIdxsrt = 1e300, bestStdSort = 1e300;
 
 struct Points {
     std::vector<double> x, y;
@@ -111,9 +112,20 @@ void BM_PlyCollectGrid(benchmark::State& st) {
 BENCHMARK(BM_PlyCollectGrid)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // 10^5 right triangles with legs of 14 pixels on the raster page, at random
-// places and depths, collected, sorted and filled back to front.
+// places and depths, collected, sorted and filled back to front. Pages and
+// colours: 0 the indexed page with table indices, 1 the indexed page with
+// explicit colours (each one looked up in the table), 2 the true-colour page
+// with explicit colours; with explicit colours the current colour is one
+// too, as after setrgb.
+constexpr const char* kDepthCases[] = {"indexed page, table indices", "indexed page, explicit colours",
+                                       "true-colour page, explicit colours"};
+
 void BM_DepthSortOutput(benchmark::State& st) {
-    plotlib::metafl("VIRT");
+    const int which = static_cast<int>(st.range(0));
+    const bool trueColour = which == 2, explicitColours = which != 0;
+    plotlib::metafl(trueColour ? "PPM" : "VIRT");
+    plotlib::setfil("bench-depth.ppm");
+    plotlib::filmod("DELETE");
     plotlib::grvini();
     plotlib::LibraryState* found = plotlib::qqthrst();
     if (found == nullptr || found->level < 1) {
@@ -122,6 +134,7 @@ void BM_DepthSortOutput(benchmark::State& st) {
     }
     plotlib::errmod("PROTOCOL", "OFF");
     plotlib::LibraryState& s = *found;
+    if (explicitColours) plotlib::setrgb(0.3, 0.6, 0.9);
     const double leg = 14.0 / (s.deviceScale > 0 ? s.deviceScale : 1.0);
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> ux(0.0, s.pageWidth - leg), uy(0.0, s.pageHeight - leg), ud(0, 1);
@@ -132,7 +145,10 @@ void BM_DepthSortOutput(benchmark::State& st) {
     std::vector<Tri> tris(100000);
     for (size_t k = 0; k < tris.size(); ++k) {
         const double x0 = ux(rng), y0 = uy(rng);
-        tris[k] = Tri{{x0, x0 + leg, x0}, {y0, y0, y0 + leg}, ud(rng), static_cast<int>(k % 250)};
+        // Explicit colours: 250 shades as a lit surface has them.
+        const int shade = static_cast<int>(k % 250);
+        const int colour = explicitColours ? (1 << 24) | (shade << 16) | ((255 - shade) << 8) | (shade / 2) : shade;
+        tris[k] = Tri{{x0, x0 + leg, x0}, {y0, y0, y0 + leg}, ud(rng), colour};
     }
     for (auto _ : st) {
         const auto t0 = Clock::now();
@@ -142,11 +158,12 @@ void BM_DepthSortOutput(benchmark::State& st) {
         plotlib::qqdepout(s, 1, 0, result);
         const double sec = seconds(t0, Clock::now());
         st.SetIterationTime(sec);
-        bestDepth = std::min(bestDepth, sec);
+        bestDepth[which] = std::min(bestDepth[which], sec);
     }
     plotlib::grvfin();
+    std::remove("bench-depth.ppm");
 }
-BENCHMARK(BM_DepthSortOutput)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DepthSortOutput)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 const std::vector<double>& sortValues() {
     static const std::vector<double> v = [] {
@@ -234,7 +251,11 @@ void summary() {
         line("PLY: collect 10^5 grid triangles", bestPlyCollect, "s", 0.2, true);
         std::printf("PLY: writing the file %.3f s\n", bestPlyWrite);
     }
-    if (bestDepth < 1e300) line("depth sort + output of 10^5 triangles", bestDepth * 1e3, "ms", 50.0, true);
+    for (int k = 0; k < 3; ++k) {
+        if (bestDepth[k] >= 1e300) continue;
+        std::printf("depth sort + output of 10^5 triangles, %s\n", kDepthCases[k]);
+        line("  depth sort + output", bestDepth[k] * 1e3, "ms", 50.0, true);
+    }
     if (bestIdxsrt < 1e300 && bestStdSort < 1e300) {
         std::printf("qqidxsrt 10^6 %.1f ms, std::sort %.1f ms\n", bestIdxsrt * 1e3, bestStdSort * 1e3);
         line("qqidxsrt / std::sort", bestIdxsrt / bestStdSort, "x", 2.0, true);

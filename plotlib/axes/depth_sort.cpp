@@ -1,8 +1,12 @@
 #include "plotlib/axes/depth_sort.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
+#include "plotlib/axes/large_blocks.h"
 #include "plotlib/axes/triangle_output.h"
 #include "plotlib/core/dispatch.h"
 #include "plotlib/core/warnings.h"
@@ -22,8 +26,8 @@ constexpr int kDefaultCapacity = 10000;
 constexpr int kGrowth = 10000;
 // Points of a polygon handed back by qqsrtget.
 constexpr int kMostPoints = 12;
-// Floats of a block of point lists (a list longer than that gets a block of
-// its own size).
+// Floats a block of point lists is asked for (it gets the whole room of its
+// large block; a list longer than that gets a block of its own size).
 constexpr std::size_t kBlockFloats = 1 << 16;
 
 PolySortBuffer* bufferOf(LibraryState& state) {
@@ -35,25 +39,48 @@ void freeBuffer(LibraryState& state) {
     if (b == nullptr) return;
     for (PointBlock* block = b->blocks; block != nullptr;) {
         PointBlock* next = block->next;
-        std::free(block);
+        giveLargeBlock(block);
         block = next;
     }
-    std::free(b->points);
-    std::free(b->order);
-    std::free(b->colour);
-    std::free(b->attribute);
-    std::free(b->depth);
+    giveLargeBlock(b->arrays);
     std::free(b);
     state.driverRecords[kPolySortBuffer] = nullptr;
 }
 
-// Grows one array to `capacity` entries; the old block stays valid (and is
-// kept) when memory runs out.
-template <typename T>
-bool grow(T*& array, int capacity) {
-    void* p = std::realloc(array, sizeof(T) * static_cast<std::size_t>(capacity));
-    if (p == nullptr) return false;
-    array = static_cast<T*>(p);
+// Bytes of one entry of the five arrays.
+constexpr std::size_t kEntryBytes = sizeof(float*) + sizeof(double) + sizeof(int) + sizeof(ColourValue) + sizeof(int);
+
+// Places the five arrays in a new block with room for at least `entries`
+// entries (as many more as the block holds) and moves the entries in use
+// there; false, with the arrays as they were, when memory runs out.
+bool placeArrays(PolySortBuffer& b, int entries) {
+    const std::size_t wanted = static_cast<std::size_t>(entries) * kEntryBytes;
+    void* block = takeLargeBlock(wanted);
+    if (block == nullptr) return false;
+    const std::size_t room = largeBlockRoom(wanted) / kEntryBytes;
+    const std::size_t n = room < static_cast<std::size_t>(INT_MAX) ? room : static_cast<std::size_t>(INT_MAX);
+    // The eight-byte arrays first, so that each array stays aligned.
+    auto* points = static_cast<float**>(block);
+    auto* depth = reinterpret_cast<double*>(points + n);
+    auto* order = reinterpret_cast<int*>(depth + n);
+    auto* colour = reinterpret_cast<ColourValue*>(order + n);
+    auto* attribute = reinterpret_cast<int*>(colour + n);
+    if (b.count > 0) {
+        const std::size_t used = static_cast<std::size_t>(b.count);
+        std::memcpy(points, b.points, sizeof(float*) * used);
+        std::memcpy(depth, b.depth, sizeof(double) * used);
+        std::memcpy(order, b.order, sizeof(int) * used);
+        std::memcpy(colour, b.colour, sizeof(ColourValue) * used);
+        std::memcpy(attribute, b.attribute, sizeof(int) * used);
+    }
+    giveLargeBlock(b.arrays);
+    b.arrays = block;
+    b.points = points;
+    b.depth = depth;
+    b.order = order;
+    b.colour = colour;
+    b.attribute = attribute;
+    b.reserved = static_cast<int>(n);
     return true;
 }
 
@@ -63,11 +90,13 @@ float* takeFloats(PolySortBuffer& b, std::size_t floats) {
     PointBlock* block = b.blocks;
     if (block == nullptr || block->capacity - block->used < floats) {
         const std::size_t capacity = floats > kBlockFloats ? floats : kBlockFloats;
-        block = static_cast<PointBlock*>(std::malloc(sizeof(PointBlock) + sizeof(float) * capacity));
+        if (capacity > (SIZE_MAX - sizeof(PointBlock)) / sizeof(float)) return nullptr;
+        const std::size_t bytes = sizeof(PointBlock) + sizeof(float) * capacity;
+        block = static_cast<PointBlock*>(takeLargeBlock(bytes));
         if (block == nullptr) return nullptr;
         block->next = b.blocks;
         block->used = 0;
-        block->capacity = capacity;
+        block->capacity = (largeBlockRoom(bytes) - sizeof(PointBlock)) / sizeof(float);
         b.blocks = block;
     }
     float* list = reinterpret_cast<float*>(block + 1) + block->used;
@@ -75,13 +104,109 @@ float* takeFloats(PolySortBuffer& b, std::size_t floats) {
     return list;
 }
 
+// An index with its value, so that the sort compares entries that lie
+// together instead of values scattered over the whole table.
+struct Keyed {
+    double value;
+    int index;
+};
+
 // Key order of the index sort: ascending values, equal values by descending
 // index.
-inline bool before(const double* values, int a, int b) {
-    return values[a] < values[b] || (values[a] == values[b] && a > b);
-}
+struct IndexBefore {
+    const double* values;
+    bool operator()(int a, int b) const { return values[a] < values[b] || (values[a] == values[b] && a > b); }
+};
+struct KeyedBefore {
+    bool operator()(const Keyed& a, const Keyed& b) const {
+        return a.value < b.value || (a.value == b.value && a.index > b.index);
+    }
+};
 
 constexpr int kSmallRange = 12;
+
+// How many polygons ahead the output fetches array entries and point lists.
+constexpr int kFarAhead = 16, kNearAhead = 8;
+
+// Entries from which the index sort works on copies of the keys.
+constexpr int kKeyedSort = 1 << 14;
+
+// The index sort on any entries that carry their key: quicksort with an
+// explicit stack, then one straight insertion pass. Whatever the entries,
+// the same comparisons and moves happen, so the order found is the same.
+template <typename Entry, typename Before>
+void keySort(Entry* entries, int n, Before before) {
+    // Ranges still to be partitioned; the part worked on next is never
+    // larger than half of its range, so 32 entries always suffice.
+    int stackLo[32], stackHi[32];
+    int top = 0;
+    int lo = 0, hi = n - 1;
+    for (;;) {
+        while (hi - lo >= kSmallRange) {
+            const int mid = lo + (hi - lo) / 2;
+            const Entry pivot = entries[mid];
+            int i = lo, j = hi;
+            for (;;) {
+                // The scans stop at the pivot's entry or at an entry swapped
+                // past it, whatever the values (NaN included).
+                while (i < hi && before(entries[i], pivot)) ++i;
+                while (j > lo && before(pivot, entries[j])) --j;
+                if (i < j - 1) {
+                    std::swap(entries[i], entries[j]);
+                    ++i;
+                    --j;
+                    continue;
+                }
+                if (i == j - 1) {
+                    std::swap(entries[i], entries[j]);
+                    ++i;
+                    --j;
+                } else if (i == j) {
+                    ++i;
+                    --j;
+                }
+                break;
+            }
+            if (top == 32) {
+                // Not reachable for any int count; kept so that no input can
+                // write past the stack.
+                break;
+            }
+            if (j < mid) {
+                stackLo[top] = i;
+                stackHi[top] = hi;
+                ++top;
+                hi = j;
+            } else {
+                stackLo[top] = lo;
+                stackHi[top] = j;
+                ++top;
+                lo = i;
+            }
+        }
+        if (top == 0) break;
+        --top;
+        lo = stackLo[top];
+        hi = stackHi[top];
+    }
+    // The smallest key lies among the first entries: it goes to position 0
+    // and bounds the straight insertion that follows.
+    const int first = n < kSmallRange ? n : kSmallRange;
+    int smallest = 0;
+    for (int k = 1; k < first; ++k) {
+        if (before(entries[k], entries[smallest])) smallest = k;
+    }
+    std::swap(entries[0], entries[smallest]);
+    for (int k = 1; k < n; ++k) {
+        const Entry key = entries[k];
+        int j = k;
+        while (j > 1 && before(key, entries[j - 1])) {
+            entries[j] = entries[j - 1];
+            --j;
+        }
+        entries[j] = key;
+    }
+}
 
 }  // namespace
 
@@ -97,20 +222,14 @@ void qqsrtctl(LibraryState& state, int op, int value, int& result) {
                 result = 1;
                 return;
             }
-            const std::size_t n = static_cast<std::size_t>(capacity);
-            b->points = static_cast<float**>(std::malloc(sizeof(float*) * n));
-            b->order = static_cast<int*>(std::malloc(sizeof(int) * n));
-            b->colour = static_cast<ColourValue*>(std::malloc(sizeof(ColourValue) * n));
-            b->attribute = static_cast<int*>(std::malloc(sizeof(int) * n));
-            b->depth = static_cast<double*>(std::malloc(sizeof(double) * n));
+            if (!placeArrays(*b, capacity)) {
+                std::free(b);
+                result = 1;
+                return;
+            }
             b->capacity = capacity;
             b->count = 0;
             state.driverRecords[kPolySortBuffer] = b;
-            if (b->points == nullptr || b->order == nullptr || b->colour == nullptr || b->attribute == nullptr ||
-                b->depth == nullptr) {
-                freeBuffer(state);
-                result = 1;
-            }
             return;
         }
         case 1:
@@ -143,17 +262,20 @@ void qqsrtadd(LibraryState& state, const double* x, const double* y, int n, doub
     }
     if (n < 1 || x == nullptr || y == nullptr) return;
     if (b->count >= b->capacity) {
-        if (b->capacity > 0x7fffffff - kGrowth) {
+        if (b->capacity > INT_MAX - kGrowth) {
             result = 1;
             return;
         }
         const int capacity = b->capacity + kGrowth;
-        // Each array that grew keeps its larger block; the capacity only
-        // counts once all five have it.
-        if (!grow(b->points, capacity) || !grow(b->order, capacity) || !grow(b->colour, capacity) ||
-            !grow(b->attribute, capacity) || !grow(b->depth, capacity)) {
-            result = 1;
-            return;
+        if (capacity > b->reserved) {
+            // The room doubles, so that a long collection moves its arrays a
+            // few times instead of at every step; when the double cannot be
+            // had, exactly the step.
+            const int doubled = b->reserved <= INT_MAX / 2 ? std::max(capacity, 2 * b->reserved) : capacity;
+            if (!placeArrays(*b, doubled) && (doubled == capacity || !placeArrays(*b, capacity))) {
+                result = 1;
+                return;
+            }
         }
         b->capacity = capacity;
     }
@@ -195,76 +317,19 @@ void qqsrtget(LibraryState& state, double* x, double* y, int i, ColourValue& col
 
 void qqidxsrt(const double* values, int* indices, int n) {
     if (values == nullptr || indices == nullptr || n < 2) return;
-    // Ranges still to be partitioned; the part worked on next is never
-    // larger than half of its range, so 32 entries always suffice.
-    int stackLo[32], stackHi[32];
-    int top = 0;
-    int lo = 0, hi = n - 1;
-    for (;;) {
-        while (hi - lo >= kSmallRange) {
-            const int mid = lo + (hi - lo) / 2;
-            const int pivot = indices[mid];
-            int i = lo, j = hi;
-            for (;;) {
-                // The scans stop at the pivot's entry or at an entry swapped
-                // past it, whatever the values (NaN included).
-                while (i < hi && before(values, indices[i], pivot)) ++i;
-                while (j > lo && before(values, pivot, indices[j])) --j;
-                if (i < j - 1) {
-                    std::swap(indices[i], indices[j]);
-                    ++i;
-                    --j;
-                    continue;
-                }
-                if (i == j - 1) {
-                    std::swap(indices[i], indices[j]);
-                    ++i;
-                    --j;
-                } else if (i == j) {
-                    ++i;
-                    --j;
-                }
-                break;
-            }
-            if (top == 32) {
-                // Not reachable for any int count; kept so that no input can
-                // write past the stack.
-                break;
-            }
-            if (j < mid) {
-                stackLo[top] = i;
-                stackHi[top] = hi;
-                ++top;
-                hi = j;
-            } else {
-                stackLo[top] = lo;
-                stackHi[top] = j;
-                ++top;
-                lo = i;
-            }
-        }
-        if (top == 0) break;
-        --top;
-        lo = stackLo[top];
-        hi = stackHi[top];
+    // A long table is sorted as indices with their values side by side, so
+    // that the comparisons read neighbouring memory; a short one, or one
+    // without memory for that, as indices alone. Both see the same keys.
+    Keyed* keyed =
+        n >= kKeyedSort ? static_cast<Keyed*>(takeLargeBlock(sizeof(Keyed) * static_cast<std::size_t>(n))) : nullptr;
+    if (keyed == nullptr) {
+        keySort(indices, n, IndexBefore{values});
+        return;
     }
-    // The smallest key lies among the first entries: it goes to position 0
-    // and bounds the straight insertion that follows.
-    const int first = n < kSmallRange ? n : kSmallRange;
-    int smallest = 0;
-    for (int k = 1; k < first; ++k) {
-        if (before(values, indices[k], indices[smallest])) smallest = k;
-    }
-    std::swap(indices[0], indices[smallest]);
-    for (int k = 1; k < n; ++k) {
-        const int key = indices[k];
-        int j = k;
-        while (j > 1 && before(values, key, indices[j - 1])) {
-            indices[j] = indices[j - 1];
-            --j;
-        }
-        indices[j] = key;
-    }
+    for (int k = 0; k < n; ++k) keyed[k] = Keyed{values[indices[k]], indices[k]};
+    keySort(keyed, n, KeyedBefore{});
+    for (int k = 0; k < n; ++k) indices[k] = keyed[k].index;
+    giveLargeBlock(keyed);
 }
 
 void qqdepout(LibraryState& state, int flag, int capacity, int& result) {
@@ -291,7 +356,18 @@ void qqdepout(LibraryState& state, int flag, int capacity, int& result) {
     const bool fill = state.surfaceOutline < 3;
     const bool outline = state.surfaceOutline == 1 || state.surfaceOutline == 2;
     double x[kMostPoints], y[kMostPoints];
+    const PolySortBuffer* b = bufferOf(state);
     for (int i = 0; i < count; ++i) {
+        // The polygons come in depth order, scattered over the arrays: what
+        // is fetched a few polygons ahead is at hand when its turn comes
+        // (first the array entries, then the point list they lead to).
+        if (i + kFarAhead < count) {
+            const int k = b->order[count - 1 - (i + kFarAhead)];
+            __builtin_prefetch(b->points + k);
+            __builtin_prefetch(b->colour + k);
+            __builtin_prefetch(b->attribute + k);
+        }
+        if (i + kNearAhead < count) __builtin_prefetch(b->points[b->order[count - 1 - (i + kNearAhead)]]);
         ColourValue colour = 0;
         int attribute = 0, n = 0;
         if (fill) {

@@ -11,7 +11,8 @@ namespace plotlib {
 // The collection, behind driverRecords[kPolySortBuffer]. Each point list
 // holds 2n + 1 floats: n + 0.5, then x1, y1, x2, y2, ... in page
 // coordinates without the page origin. The lists are cut from large blocks,
-// so that collecting costs few allocations and the lists lie close together.
+// so that collecting costs few allocations and the lists lie close together;
+// the five arrays share one large block too.
 struct PolySortBuffer {
     int capacity;
     int count;
@@ -20,6 +21,10 @@ struct PolySortBuffer {
     ColourValue* colour;
     int* attribute;
     double* depth;
+    // Entries the arrays have room for: the capacity grows in steps within
+    // it, the room itself by doubling.
+    int reserved;
+    void* arrays;  // the block the five arrays lie in
     // Blocks the point lists are cut from (a chain, the newest first).
     struct PointBlock* blocks;
 };

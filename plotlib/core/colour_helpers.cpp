@@ -1,6 +1,7 @@
 #include "plotlib/core/colour_helpers.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 #include "plotlib/raster/driver_state.h"
@@ -59,6 +60,35 @@ void sort3(const T v[3], int& lo, int& mid, int& hi) {
     }
 }
 
+// The nearest entry for components of whole bytes.
+int nearestOfBytes(const DriverState& ds, int last, int red, int green, int blue) {
+    // Every distance at once (byte differences, a loop of vector
+    // instructions), then the smallest, then the entry met first with it in
+    // the direction of the search. That is the entry the search one by one
+    // finds: it keeps the first of equal distances and ends at a distance 0,
+    // which is the smallest. Bytes keep the distances below its start of
+    // 1000, so some entry is always found.
+    const auto r = static_cast<uint8_t>(red), g = static_cast<uint8_t>(green), b = static_cast<uint8_t>(blue);
+    const bool upwards = blue > 0;
+    int16_t distance[256];
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t dr = r > ds.red[i] ? r - ds.red[i] : ds.red[i] - r;
+        const uint8_t dg = g > ds.green[i] ? g - ds.green[i] : ds.green[i] - g;
+        const uint8_t db = b > ds.blue[i] ? b - ds.blue[i] : ds.blue[i] - b;
+        distance[i] = static_cast<int16_t>(dr + dg + db);
+    }
+    int16_t best = distance[0];
+    for (int i = 1; i <= last; ++i) best = distance[i] < best ? distance[i] : best;
+    if (upwards) {
+        int i = 0;
+        while (distance[i] != best) ++i;
+        return i;
+    }
+    int i = last;
+    while (distance[i] != best) --i;
+    return i;
+}
+
 }  // namespace
 
 int qqwnear(const DriverState& ds, int red, int green, int blue) {
@@ -71,18 +101,41 @@ int qqwnear(const DriverState& ds, int red, int green, int blue) {
             if (entryIs(ds, last, value)) return last;
         }
     }
-    int best = 1000;
-    int found = 0;
-    const int first = blue > 0 ? 0 : last;
-    const int step = blue > 0 ? 1 : -1;
-    for (int i = first; i >= 0 && i <= last; i += step) {
-        const int d = std::abs(red - ds.red[i]) + std::abs(green - ds.green[i]) + std::abs(blue - ds.blue[i]);
-        if (d < best) {
-            best = d;
-            found = i;
-            if (d == 0) break;
+    const bool upwards = blue > 0;
+    if (red < 0 || red > 255 || green < 0 || green > 255 || blue < 0 || blue > 255) {
+        // Components beyond a byte: the search one entry after the other.
+        int best = 1000;
+        int found = 0;
+        for (int i = upwards ? 0 : last; i >= 0 && i <= last; i += upwards ? 1 : -1) {
+            const int d = std::abs(red - ds.red[i]) + std::abs(green - ds.green[i]) + std::abs(blue - ds.blue[i]);
+            if (d < best) {
+                best = d;
+                found = i;
+                if (d == 0) break;
+            }
         }
+        return found;
     }
+    // The same colour in the same table has the same answer: asked again,
+    // the answer is taken from the memo (a direct-mapped table by colour),
+    // provided the table has not changed since.
+    NearestColourMemo& memo = ds.nearestMemo;
+    if (!memo.filled || memo.tableKind != ds.driverTableKind || std::memcmp(memo.red, ds.red, 256) != 0 ||
+        std::memcmp(memo.green, ds.green, 256) != 0 || std::memcmp(memo.blue, ds.blue, 256) != 0) {
+        std::memcpy(memo.red, ds.red, 256);
+        std::memcpy(memo.green, ds.green, 256);
+        std::memcpy(memo.blue, ds.blue, 256);
+        std::memset(memo.key, 0, sizeof memo.key);
+        memo.tableKind = ds.driverTableKind;
+        memo.filled = true;
+    }
+    const uint32_t key = 1u << 24 | static_cast<uint32_t>(blue) << 16 | static_cast<uint32_t>(green) << 8 |
+                         static_cast<uint32_t>(red);
+    const uint32_t slot = (key * 2654435761u) >> 24;
+    if (memo.key[slot] == key) return memo.index[slot];
+    const int found = nearestOfBytes(ds, last, red, green, blue);
+    memo.key[slot] = key;
+    memo.index[slot] = static_cast<uint8_t>(found);
     return found;
 }
 

@@ -22,6 +22,17 @@ using UserCallback = void (*)();
 constexpr int kRasterPoints = 100;  // points of the raster polyline buffer
 constexpr int kBdfFontSlots = 12;   // cached bitmap fonts
 
+// Nearest table entries found for colours of whole bytes, valid for the
+// table (and the part of it in use) they were found in, which is kept
+// beside them; qqwnear compares it before answering from here.
+struct NearestColourMemo {
+    uint8_t red[256], green[256], blue[256];
+    uint8_t tableKind;
+    bool filled;
+    uint32_t key[256];  // 1 << 24 | blue << 16 | green << 8 | red; 0 empty
+    uint8_t index[256];
+};
+
 struct DriverState {
     WindowTable* windowTable;
     uint8_t** bitmapWindows;
@@ -72,6 +83,7 @@ struct DriverState {
     bool smoothLines;
     bool alphaRgba;  // raster page holds RGBA pixels (else colour indices)
     void* bdfFonts[kBdfFontSlots];
+    mutable NearestColourMemo nearestMemo;
 };
 
 // The DriverState of a library state, or null when none was made yet.

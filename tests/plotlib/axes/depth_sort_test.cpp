@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <numeric>
 #include <random>
@@ -15,6 +16,9 @@
 #include "plotlib/axes/triangle_output.h"
 #include "plotlib/core/dispatch.h"
 #include "plotlib/core/dispatch_seam.h"
+#include "plotlib/draw/polyline.h"
+#include "plotlib/raster/driver_state.h"
+#include "plotlib/raster/raster_page.h"
 #include "tests/plotlib/axes/zbuffer_fixture.h"
 #include "tests/support/plot_device.h"
 
@@ -85,11 +89,13 @@ TEST(IndexSort, AgreesWithTheKeyOrder) {
 // its arrays and keeps every index.
 TEST(IndexSort, NotANumberKeepsEveryIndex) {
     std::mt19937 random(3);
-    std::vector<double> values(5000);
-    for (double& v : values) v = random() % 4 == 0 ? std::nan("") : static_cast<double>(random() % 100);
-    std::vector<int> got = sorted(values, identity(values.size()));
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, identity(values.size()));
+    for (std::size_t n : {5000, 40000}) {
+        std::vector<double> values(n);
+        for (double& v : values) v = random() % 4 == 0 ? std::nan("") : static_cast<double>(random() % 100);
+        std::vector<int> got = sorted(values, identity(values.size()));
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, identity(values.size()));
+    }
 }
 
 // ---- the collection ----
@@ -161,6 +167,57 @@ TEST_F(Collection, GrowsBeyondTenThousandAndDrawsAll) {
     plotlib::qqdepout(s, 1, 0, result);
     EXPECT_EQ(zbuftest::triRecords(device.written() + device.waiting()).size(), 10001u);
     EXPECT_EQ(s.currentColour, colour);
+}
+
+// Far more polygons than the first room holds, and a polygon longer than a
+// block of point lists: every entry keeps its points, colour and attribute
+// through the moves of the arrays, and comes back in depth order.
+TEST_F(Collection, EntriesSurviveTheGrowthOfTheirStorage) {
+    int result = -1;
+    plotlib::qqsrtctl(s, 0, 0, result);
+    ASSERT_EQ(result, 0);
+    constexpr int kCount = 250000;
+    const int longAt = 123456;
+    std::vector<double> lx(100000), ly(100000);
+    for (std::size_t k = 0; k < lx.size(); ++k) {
+        lx[k] = 0.25 * static_cast<double>(k);
+        ly[k] = -0.5 * static_cast<double>(k);
+    }
+    for (int k = 0; k < kCount; ++k) {
+        // Depths in a scrambled order, all different.
+        const double depth = static_cast<double>((k * 7919) % kCount);
+        if (k == longAt) {
+            plotlib::qqsrtadd(s, lx.data(), ly.data(), static_cast<int>(lx.size()), depth, k, -k, result);
+        } else {
+            const double x[3] = {1.0 * k, 1.0 * k + 1, 2.0}, y[3] = {3.0, 0.5 * k, 4.0};
+            plotlib::qqsrtadd(s, x, y, 3, depth, k, -k, result);
+        }
+        ASSERT_EQ(result, 0) << k;
+    }
+    auto* b = static_cast<plotlib::PolySortBuffer*>(s.driverRecords[plotlib::kPolySortBuffer]);
+    EXPECT_EQ(b->capacity, 250000);
+    plotlib::qqsrtctl(s, 2, 0, result);
+    double gx[12], gy[12];
+    for (int i = 0; i < kCount; ++i) {
+        plotlib::ColourValue colour = -1;
+        int attribute = 0, n = 0;
+        plotlib::qqsrtget(s, gx, gy, i, colour, attribute, n);
+        // Position i holds depth kCount - 1 - i; 7919 is prime to kCount.
+        const int k = colour;
+        ASSERT_EQ((static_cast<long long>(k) * 7919) % kCount, kCount - 1 - i) << i;
+        ASSERT_EQ(attribute, -k);
+        if (k == longAt) {
+            ASSERT_EQ(n, 12);
+            for (int j = 0; j < 12; ++j) {
+                EXPECT_EQ(gx[j], 0.25 * j);
+                EXPECT_EQ(gy[j], -0.5 * j);
+            }
+        } else {
+            ASSERT_EQ(n, 3);
+            ASSERT_EQ(gx[0], static_cast<double>(static_cast<float>(k)));
+            ASSERT_EQ(gy[1], static_cast<double>(static_cast<float>(0.5 * k)));
+        }
+    }
 }
 
 TEST_F(Collection, EmptyCollectionDrawsNothingAndRestoresTheColour) {
@@ -325,4 +382,174 @@ TEST_F(SortedOutlines, EndOfPlotDrawsTheCollection) {
     EXPECT_LT(text.find("0 0 255 f"), text.find("255 0 0 f"));
 }
 
+// ---- pictures on the raster page ----
+
+// Scenes of many polygons drawn through the collection on the indexed and
+// the true-colour page. Each picture must stay the same to the byte (its
+// checksum is kept below), and must equal the picture of the same polygons
+// drawn straight, one by one, in the order the collection promises: from
+// the largest depth, equal depths in the order they were added.
+class SortedPictures : public zbuftest::Session {
+protected:
+    struct Polygon {
+        std::vector<double> x, y;
+        double depth;
+        plotlib::ColourValue colour;
+        int attribute;
+    };
+    struct Scene {
+        const char* what;
+        const char* device;  // VIRT: indexed page, PPM: true-colour page
+        const char* table;   // colour table, null: the device's own
+        int width, height;
+        int count;
+        double size;       // polygon radius in pixels
+        int fewest, most;  // points per polygon
+        int depthLevels;   // depths drawn from this many values (ties), 0: any
+        bool explicitColours;
+        int surfaceOutline;
+        plotlib::ColourValue current;  // the colour current before the output
+        std::uint64_t checksum;
+    };
+
+    static std::vector<Polygon> polygons(const Scene& c, const plotlib::LibraryState& s, unsigned seed) {
+        std::mt19937 random(seed);
+        const double unit = 1.0 / s.deviceScale;  // plot units per pixel
+        const double r = c.size * unit;
+        std::uniform_real_distribution<double> ux(-r, s.pageWidth + r), uy(-r, s.pageHeight + r), turn(0, 6.283185),
+            spread(0.6, 1.0), any(0, 1);
+        std::uniform_int_distribution<int> points(c.fewest, c.most), level(0, std::max(c.depthLevels - 1, 0)),
+            byte(0, 255), palette(0, 47);
+        std::vector<std::uint32_t> explicitPalette(48);
+        for (std::uint32_t& e : explicitPalette) e = 0x01000000u | static_cast<std::uint32_t>(random() & 0xFFFFFFu);
+        std::vector<Polygon> out(static_cast<std::size_t>(c.count));
+        for (Polygon& p : out) {
+            const int n = points(random);
+            const double cx = ux(random), cy = uy(random), a0 = turn(random);
+            for (int k = 0; k < n; ++k) {
+                const double a = a0 + 6.283185 * k / n, rk = r * spread(random);
+                p.x.push_back(cx + rk * std::cos(a));
+                p.y.push_back(cy + rk * std::sin(a));
+            }
+            p.depth = c.depthLevels > 0 ? level(random) * 0.125 : any(random);
+            p.colour =
+                c.explicitColours ? static_cast<plotlib::ColourValue>(explicitPalette[palette(random)]) : byte(random);
+            p.attribute =
+                c.explicitColours ? static_cast<plotlib::ColourValue>(explicitPalette[palette(random)]) : byte(random);
+        }
+        return out;
+    }
+
+    void openScene(const Scene& c) {
+        plotlib::setfil(std::string(c.device) == "PPM" ? "scene.ppm" : "scene.virt");
+        plotlib::filmod("DELETE");
+        open(c.device, c.width, c.height);
+        if (c.table != nullptr) plotlib::setvlt(c.table);
+        state().surfaceOutline = c.surfaceOutline;
+        state().outlineEdge = 0;
+        plotlib::qqsetclr(state(), c.current);
+    }
+
+    // FNV-1a of the page's pixel bytes, row by row.
+    std::uint64_t pageChecksum() {
+        plotlib::DriverState& d = ds();
+        std::uint64_t h = 14695981039346656037ull;
+        const int rowBytes = d.pixelWidth * plotlib::pageBytesPerPixel(d);
+        for (int y = 0; y < d.pixelHeight; ++y) {
+            const std::uint8_t* row = plotlib::pageRow(d, y);
+            for (int k = 0; k < rowBytes; ++k) h = (h ^ row[k]) * 1099511628211ull;
+        }
+        return h;
+    }
+    std::vector<std::uint8_t> pageBytes() {
+        plotlib::DriverState& d = ds();
+        const int rowBytes = d.pixelWidth * plotlib::pageBytesPerPixel(d);
+        std::vector<std::uint8_t> out;
+        for (int y = 0; y < d.pixelHeight; ++y) {
+            const std::uint8_t* row = plotlib::pageRow(d, y);
+            out.insert(out.end(), row, row + rowBytes);
+        }
+        return out;
+    }
+};
+
+TEST_F(SortedPictures, SameBytesAsBeforeAndAsStraightDrawing) {
+    const plotlib::ColourValue grey = 0x01808080, index7 = 7;
+    const Scene scenes[] = {
+        {"indexed, explicit colours, small triangles", "VIRT", nullptr, 400, 300, 6000, 5, 3, 3, 0, true, 0, grey,
+         0x73f808b3a30a859cull},
+        {"indexed, explicit colours, equal depths, large overlapping polygons", "VIRT", nullptr, 300, 200, 600, 40, 3,
+         8, 4, true, 0, grey, 0x58fe0aca4c5baddbull},
+        {"indexed, index colours", "VIRT", nullptr, 320, 240, 3000, 8, 3, 6, 0, false, 0, index7, 0x98c257c7926be7bull},
+        {"indexed, small table, explicit colours", "VIRT", "SMALL", 320, 240, 2000, 8, 3, 5, 16, true, 0, grey,
+         0x32ba247e86d558d2ull},
+        {"indexed, explicit colours, outlines", "VIRT", nullptr, 320, 240, 800, 12, 3, 12, 8, true, 1, grey,
+         0x12e9adf740804013ull},
+        {"indexed, the benchmark's page", "VIRT", nullptr, 853, 603, 20000, 7, 3, 3, 0, true, 0, index7,
+         0x82b70d0ef7c4a48dull},
+        {"true colour, explicit colours, small triangles", "PPM", nullptr, 400, 300, 6000, 5, 3, 3, 0, true, 0, grey,
+         0x668438d90dd9052dull},
+        {"true colour, index colours, large overlapping polygons", "PPM", nullptr, 300, 200, 600, 40, 3, 8, 4, false, 0,
+         index7, 0x7e6ed9af8e68d1e5ull},
+        {"true colour, explicit colours, outlines", "PPM", nullptr, 320, 240, 800, 12, 3, 12, 8, true, 2, index7,
+         0x44ff3bc6951aa6f6ull},
+    };
+    unsigned seed = 11;
+    for (const Scene& c : scenes) {
+        SCOPED_TRACE(c.what);
+        ++seed;
+        // Through the collection.
+        useScreen(nullptr);
+        openScene(c);
+        const std::vector<Polygon> polys = polygons(c, state(), seed);
+        int result = -1;
+        plotlib::qqdepout(state(), 0, 0, result);
+        ASSERT_EQ(result, 0);
+        for (const Polygon& p : polys) {
+            plotlib::qqsrtadd(state(), p.x.data(), p.y.data(), static_cast<int>(p.x.size()), p.depth, p.colour,
+                              p.attribute, result);
+            ASSERT_EQ(result, 0);
+        }
+        plotlib::qqdepout(state(), 1, 0, result);
+        EXPECT_EQ(state().currentColour, c.current);
+        const std::uint64_t sum = pageChecksum();
+        const std::vector<std::uint8_t> sorted = pageBytes();
+        EXPECT_EQ(sum, c.checksum) << std::hex << "0x" << sum;
+        printed([] { plotlib::grvfin(); });
+
+        // Straight, in the promised order, with the stored single-precision
+        // points.
+        useScreen(nullptr);
+        openScene(c);
+        std::vector<int> order = identity(polys.size());
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return polys[a].depth > polys[b].depth; });
+        for (int k : order) {
+            const Polygon& p = polys[static_cast<std::size_t>(k)];
+            const int n = std::min<int>(static_cast<int>(p.x.size()), 12);
+            double x[12], y[12];
+            for (int i = 0; i < n; ++i) {
+                x[i] = static_cast<float>(p.x[static_cast<std::size_t>(i)]);
+                y[i] = static_cast<float>(p.y[static_cast<std::size_t>(i)]);
+            }
+            // A fan whose working triangle keeps vertex 1 and replaces the
+            // older of the other two.
+            double tx[3] = {x[0], x[1], x[2]}, ty[3] = {y[0], y[1], y[2]};
+            plotlib::qqfiltri(state(), tx, ty, p.colour);
+            for (int i = 3; i < n; ++i) {
+                const int slot = i % 2 == 1 ? 1 : 2;
+                tx[slot] = x[i];
+                ty[slot] = y[i];
+                plotlib::qqfiltri(state(), tx, ty, p.colour);
+            }
+            if (c.surfaceOutline == 1 || c.surfaceOutline == 2) {
+                plotlib::qqsetclr(state(), p.attribute);
+                plotlib::qqpolout(state(), x, y, n);
+                plotlib::qqflush(state());
+            }
+        }
+        plotlib::qqsetclr(state(), c.current);
+        EXPECT_TRUE(pageBytes() == sorted);
+        printed([] { plotlib::grvfin(); });
+    }
+}
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -95,6 +98,89 @@ TEST(QqwnearTest, OnlyTheEntriesInUseAreSearched) {
         }
         EXPECT_EQ(plotlib::qqwnear(*rec.ds, 10, 200, 30), c.last) << "kind " << c.kind;
     }
+}
+
+// The search one entry after the other, as the nearest colour is defined:
+// distances from 1000 down, only a strictly smaller one replaces the best,
+// a distance 0 ends the search.
+int nearestOneByOne(const DriverState& ds, int last, int r, int g, int b) {
+    int best = 1000, found = 0;
+    const int step = b > 0 ? 1 : -1;
+    for (int i = b > 0 ? 0 : last; i >= 0 && i <= last; i += step) {
+        const int d = std::abs(r - ds.red[i]) + std::abs(g - ds.green[i]) + std::abs(b - ds.blue[i]);
+        if (d < best) {
+            best = d;
+            found = i;
+            if (d == 0) break;
+        }
+    }
+    return found;
+}
+
+// Random tables of every kind, with few distinct entries (many ties) or
+// many, and colours near and far from them: the same entry as the search
+// one by one. Black and white, which have their shortcut, are left out.
+TEST(QqwnearTest, SameEntryAsTheSearchOneByOne) {
+    std::mt19937 random(5);
+    for (int kind : {0, 7, 1}) {
+        const int last = kind == 0 ? 8 : kind == 7 ? 15 : 255;
+        for (int levels : {2, 5, 256}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << ", " << levels << " levels");
+            DriverRecord rec;
+            rec.ds->driverTableKind = static_cast<uint8_t>(kind);
+            auto level = [&] { return static_cast<int>(random() % levels) * 255 / std::max(levels - 1, 1); };
+            for (int i = 0; i < 256; ++i) rec.set(i, level(), level(), level());
+            for (int n = 0; n < 3000; ++n) {
+                int r = static_cast<int>(random() % 256), g = static_cast<int>(random() % 256),
+                    b = static_cast<int>(random() % 256);
+                if (n % 3 == 0) b = 0;  // the downward search
+                if (n % 5 == 0) {       // an entry itself
+                    const int i = static_cast<int>(random() % 256);
+                    r = rec.ds->red[i];
+                    g = rec.ds->green[i];
+                    b = rec.ds->blue[i];
+                }
+                if ((r == 0 || r == 255) && g == r && b == r) continue;
+                ASSERT_EQ(plotlib::qqwnear(*rec.ds, r, g, b), nearestOneByOne(*rec.ds, last, r, g, b))
+                    << r << " " << g << " " << b;
+                // Asked again after a change of the table, written straight
+                // into it as drivers and tests do: the answer of the new table.
+                if (n % 4 == 0) {
+                    const int i = static_cast<int>(random() % static_cast<unsigned>(last + 1));
+                    rec.set(i, r + 1 - static_cast<int>(random() % 3), g, b);
+                    ASSERT_EQ(plotlib::qqwnear(*rec.ds, r, g, b), nearestOneByOne(*rec.ds, last, r, g, b))
+                        << r << " " << g << " " << b << " after entry " << i;
+                }
+                ASSERT_EQ(plotlib::qqwnear(*rec.ds, r, g, b), nearestOneByOne(*rec.ds, last, r, g, b))
+                    << r << " " << g << " " << b << " asked again";
+            }
+        }
+    }
+}
+
+// The same colour asked of the same table with fewer entries in use.
+TEST(QqwnearTest, TheEntriesInUseChangeTheAnswer) {
+    DriverRecord rec;
+    rec.fillGrey();
+    rec.set(200, 10, 200, 30);
+    rec.ds->driverTableKind = 1;
+    EXPECT_EQ(plotlib::qqwnear(*rec.ds, 10, 200, 30), 200);
+    rec.ds->driverTableKind = 7;
+    EXPECT_EQ(plotlib::qqwnear(*rec.ds, 10, 200, 30), nearestOneByOne(*rec.ds, 15, 10, 200, 30));
+    rec.ds->driverTableKind = 1;
+    EXPECT_EQ(plotlib::qqwnear(*rec.ds, 10, 200, 30), 200);
+}
+
+// Components beyond a byte are measured as they are.
+TEST(QqwnearTest, ComponentsBeyondAByte) {
+    DriverRecord rec;
+    rec.fillGrey();
+    rec.ds->driverTableKind = 1;
+    rec.set(40, 255, 0, 0);
+    rec.set(41, 0, 0, 255);
+    for (const auto& c : std::vector<std::array<int, 3>>{{300, 0, 0}, {0, -20, 400}, {-5, 128, 128}, {2000, 0, 0}})
+        EXPECT_EQ(plotlib::qqwnear(*rec.ds, c[0], c[1], c[2]), nearestOneByOne(*rec.ds, 255, c[0], c[1], c[2]))
+            << c[0] << " " << c[1] << " " << c[2];
 }
 
 TEST(Sort3Test, IndicesOfSmallestMiddleLargest) {
