@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +34,10 @@ TEST(StrokeGlyphs, GeneratorRewritesTheCommittedTables) {
     ASSERT_TRUE(std::filesystem::exists(script)) << script;
     ASSERT_TRUE(std::filesystem::exists("/usr/share/hershey-fonts/rowmans.jhf"))
         << "hershey-fonts-data is missing (scripts/install-deps.sh)";
-    std::filesystem::path out = std::filesystem::temp_directory_path() / "kavro-stroke-glyphs.cpp";
+    // A name of this process's own: other checkouts may run this test at the
+    // same time.
+    std::filesystem::path out =
+        std::filesystem::temp_directory_path() / ("kavro-stroke-glyphs-" + std::to_string(::getpid()) + ".cpp");
     std::string cmd = "python3 '" + script.string() + "' > '" + out.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::string fresh = slurp(out);
