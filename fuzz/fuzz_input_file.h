@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "plotlib/core/state.h"
 #include "plotlib/files/image_buffer.h"
@@ -60,8 +61,8 @@ using PictureReader = void (*)(plotlib::LibraryState&, const char*, int, int, in
 
 // The kind test, then the reader into the read buffer (cut, resampled and
 // drawn partly off the page) and straight onto the page at a place that
-// leaves part of the picture outside. The buffer is always consumed or
-// freed; a leftover one is a finding.
+// leaves part of the picture outside, then ldimg of the file. The buffer is
+// always consumed or freed; a leftover one is a finding.
 inline void read_both_ways(plotlib::LibraryState& state, const char* path, PictureReader read) {
     int width = 0, height = 0;
     plotlib::qqfiltyp(state, path, width, height);
@@ -76,6 +77,16 @@ inline void read_both_ways(plotlib::LibraryState& state, const char* path, Pictu
     if (plotlib::imageBufferOf(state) != nullptr) std::abort();
     read(state, path, state.deviceCode, pageWidth, pageHeight, -5, pageHeight - 10, status);
     if (plotlib::imageBufferOf(state) != nullptr) std::abort();
+    // ldimg on the same file: the size it asks for from the header, then the
+    // loading into an array of that size when it is small.
+    for (int mode : {-1, 0, 2}) {
+        const int needed = plotlib::ldimg(path, nullptr, 0, mode);
+        if (needed < 0) std::abort();
+        if (needed == 0 || needed > (1 << 16)) continue;
+        std::vector<short> array(static_cast<size_t>(needed));
+        plotlib::ldimg(path, array.data(), needed, mode);
+        if (plotlib::imageBufferOf(state) != nullptr) std::abort();
+    }
 }
 
 }  // namespace fuzzsupport

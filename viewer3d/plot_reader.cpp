@@ -86,15 +86,26 @@ int next_record(Source& src) { return platform::read_record(PLOT_UNIT, src.line)
     final_stop();
 }
 
+bool blank(std::string_view text) {
+    for (const char c : text) {
+        if (c != ' ' && c != '\r') return false;
+    }
+    return true;
+}
+
 // Reads n values into v[0..n-1], nine fields per record, the list starting on
 // a new record; a field that is no number ends the run through the file
-// facility's report, a value that is not finite through message 13.
+// facility's report, a value that is not finite through message 13. A record
+// holding more than its share of the n values means that the counts of the
+// file are smaller than its lists: message 13, before values that belong to
+// another list are taken for these.
 void read_values(Source& src, double* v, int n) {
     int k = 0;
     while (k < n) {
         const int ios = next_record(src);
         if (ios != 0) file_fault_stop(src.name, ios);
-        for (int f = 0; f < PER_RECORD && k < n; ++f, ++k) {
+        int f = 0;
+        for (; f < PER_RECORD && k < n; ++f, ++k) {
             const std::size_t start = static_cast<std::size_t>(f * FIELD);
             std::string_view field;
             if (start < src.line.size()) field = std::string_view(src.line).substr(start, FIELD);
@@ -104,6 +115,20 @@ void read_values(Source& src, double* v, int n) {
             if (!std::isfinite(value)) read_error(src);
             v[k] = value;
         }
+        const std::size_t used = static_cast<std::size_t>(f * FIELD);
+        if (used < src.line.size() && !blank(std::string_view(src.line).substr(used))) read_error(src);
+    }
+}
+
+// After the comment lines the file ends (blank records aside); anything more
+// means that the counts left values unread and the texts were read from the
+// wrong records.
+void expect_end(Source& src) {
+    for (;;) {
+        const int ios = next_record(src);
+        if (ios == platform::iostat::END_OF_FILE) return;
+        if (ios != 0) file_fault_stop(src.name, ios);
+        if (!blank(src.line)) read_error(src);
     }
 }
 
@@ -163,6 +188,7 @@ void read_one(const Text24& PLTDIR, const platform::FText<6>& STEM, const platfo
         if (ios != 0) file_fault_stop(src.name, ios);
         text = src.line;
     }
+    expect_end(src);
     CB3D.TXT1 = merge_header(lines[0], lines[1]);
     CB3D.TXT2 = lines[2];
     CB3D.TXT3 = lines[2];

@@ -220,25 +220,9 @@ void logarithm(const RunValues& v) {
     });
     CB3D.ZMIN = std::log10(std::max(std::fabs(CB3D.ZMIN), 1e-80));
     CB3D.ZMAX = std::log10(std::max(std::fabs(CB3D.ZMAX), 1e-80));
-    if (CB3D.ZMIN >= CB3D.ZMAX) {
-        // Bounds of different signs or of equal magnitude come out reordered
-        // or equal, and the limit would flatten everything: the converted
-        // values give the bounds instead.
-        double lo = Z1[0];
-        double hi = Z1[0];
-        each_array(v, [&](double* z) {
-            for (int k = 0; k < n; ++k) {
-                lo = std::min(lo, z[k]);
-                hi = std::max(hi, z[k]);
-            }
-        });
-        if (lo == hi) {
-            lo -= 1.0;
-            hi += 1.0;
-        }
-        CB3D.ZMIN = lo;
-        CB3D.ZMAX = hi;
-    }
+    // Bounds of different signs may come out reversed or equal (-100 and 10
+    // give 2 and 1); they stay as converted, and the pictures widen a range
+    // that is not increasing.
 }
 
 void interpolation(const RunValues& v) {

@@ -7,6 +7,7 @@
 #include "plotlib/axes/calendar.h"
 #include "plotlib/core/warnings.h"
 #include "plotlib/gravex.h"
+#include "plotlib/text/text_core.h"
 
 namespace plotlib {
 
@@ -185,7 +186,11 @@ void qqaxscl(LibraryState& state, double& begin, double& end, double& first, dou
         a.labelDigits[k] = digits;
         char text[81];
         qqlabtxt(state, f, 1, log ? 1 : 0, axis, text, 81);
-        spacing = std::max(spacing, static_cast<int>(1.25 * nlmess(text)));
+        // Measured without the public entry, which would leave its own name
+        // for the caller's later warnings.
+        int height = 0, descent = 0, length = 0;
+        qqtxtext(state, text, height, descent, length);
+        spacing = std::max(spacing, static_cast<int>(1.25 * length));
     }
     const int n = a.axisLength[k];
     const bool exponent = exponent_labels(a.labelType[k]);

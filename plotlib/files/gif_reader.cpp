@@ -281,6 +281,8 @@ void qqrdgif(LibraryState& state, const char* fileName, int target, int clipWidt
     g->imageHeight = qqgifw16(*g);
     const int imageFlags = qqgifbyt(*g);
     if (imageFlags < 0 || g->imageWidth < 0 || g->imageHeight < 0) return finish(kReadSyntax);
+    if (g->imageWidth > 0 && g->imageHeight > 0 && beyondPictureCap(g->imageWidth, g->imageHeight))
+        return finish(kReadNoMemory);
     g->interlaced = (imageFlags & 0x40) != 0;
     if ((imageFlags & 0x80) != 0 && !readColourTable(*g, 2 << (imageFlags & 7))) return finish(kReadSyntax);
     if (g->tableSize == 0) return finish(kReadSyntax);  // no colour for any index

@@ -26,6 +26,9 @@ enum ReaderStatus : int {
 // The largest picture a reader accepts (pixels); larger ones are refused
 // with kReadNoMemory before anything is allocated.
 inline constexpr long long kMaxPicturePixels = 1LL << 26;
+// Whether a picture of width x height pixels (both positive) is beyond that
+// cap, decided without a product that a header's sizes could overflow.
+inline bool beyondPictureCap(long long width, long long height) { return width > kMaxPicturePixels / height; }
 
 // One per library state, behind driverRecords[kImageReadBuffer].
 struct ImageReadBuffer {

@@ -46,6 +46,12 @@ void qqrdpic(LibraryState& state, int kind, const char* fileName, int target, in
 
 int qqincfil(LibraryState& state, const char* fileName, int kind, int x, int y, int width, int height,
              int pictureWidth, int pictureHeight) {
+    // A picture beyond what the readers accept is refused before image mode
+    // sizes a private page after it.
+    if (pictureWidth > 0 && pictureHeight > 0 && beyondPictureCap(pictureWidth, pictureHeight)) {
+        pictureReadWarning(state, "incfil", kReadNoMemory, true);
+        return kReadNoMemory;
+    }
     const int savedFormat = state.pixelFormat, savedPlacement = state.includePlacement;
     const int savedSwap = state.includeSizeSwap;
     int savedBox[4], savedSize[2];
@@ -133,12 +139,18 @@ int ldimg(const char* fileName, short* array, int nmax, int mode) {
         qqwarn(state, 56);
         return 0;
     }
-    const long long n = static_cast<long long>(width) * height;
-    long long needed = mode == 0 ? (kind == 10 ? 5 * n : 3 * n) : mode == -1 ? (3 * n + 1) / 2 : n;
-    if (width <= 0 || height <= 0 || needed > 0x7FFFFFFF) {
+    if (width <= 0 || height <= 0) {
         qqwarnt(state, 123, "Syntax error in image file");
         return 0;
     }
+    // A header may claim any size: a picture beyond what the readers accept
+    // is refused as they refuse it, before its size is multiplied.
+    if (beyondPictureCap(width, height)) {
+        pictureReadWarning(state, "ldimg", kReadNoMemory, false);
+        return 0;
+    }
+    const long long n = static_cast<long long>(width) * height;
+    const long long needed = mode == 0 ? (kind == 10 ? 5 * n : 3 * n) : mode == -1 ? (3 * n + 1) / 2 : n;
     if (nmax == 0) return static_cast<int>(needed);
     if (nmax < needed || array == nullptr) {
         qqwarnt(state, 123, "Not enough space in array");

@@ -149,6 +149,14 @@ void line(std::FILE* file, const char* text) {
 void flush_path(LibraryState& state, PsPathBuffer& path) {
     const int n = path.count;
     if (n <= 0) return;
+    if (n == 1) {
+        // A lone point draws nothing; it is only where the next path
+        // begins (a full batch leaves its last point behind).
+        path.lastX = path.x[0];
+        path.lastY = path.y[0];
+        path.count = 0;
+        return;
+    }
     int32_t* xs = path.x;
     int32_t* ys = path.y;
     // Two equal points are a dot: a short horizontal line of 4 units.

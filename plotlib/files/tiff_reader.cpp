@@ -399,7 +399,7 @@ int qqtififd(TiffState& t, long long offset) {
         if (t.rowsPerStrip <= 0 || t.rowsPerStrip > t.imageHeight) t.rowsPerStrip = t.imageHeight;
     } else if (!t.tileOffsets.empty()) {
         if (t.tileWidth <= 0 || t.tileLength <= 0) return kReadSyntax;
-        if (t.tileWidth * t.tileLength > kMaxPicturePixels) return kReadNoMemory;
+        if (beyondPictureCap(t.tileWidth, t.tileLength)) return kReadNoMemory;
         t.tileCount = ((width + t.tileWidth - 1) / t.tileWidth) * ((height + t.tileLength - 1) / t.tileLength);
         if (static_cast<long long>(t.tileOffsets.size()) < t.tileCount ||
             static_cast<long long>(t.tileByteCounts.size()) < t.tileCount)

@@ -228,8 +228,10 @@ void messag(const char* text, int nx, int ny) {
     LibraryState& state = *st;
     if (!(nx == 999 && ny == 999)) ny = qqyflip(state, ny);
     double c = 0.0, v = 0.0;
-    if (state.textJustH == 1) c = nlmess(text) * 0.5;
-    if (state.textJustH == 2) c = nlmess(text);
+    // Measured without the public entry, which would leave its own name for
+    // the warnings of the drawing.
+    if (state.textJustH == 1) c = measure(state, text) * 0.5;
+    if (state.textJustH == 2) c = measure(state, text);
     if (state.textJustV == 1) v = state.charHeight * 0.5;
     if (state.textJustV == 2) v = state.charHeight;
     int x = trunc_sat(nx - c * state.angleCos - v * state.angleSin + 0.5);

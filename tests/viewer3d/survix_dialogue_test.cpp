@@ -154,11 +154,11 @@ TEST_F(SurvixDialogue, LogarithmConvertsValuesAndBounds) {
     const Case cases[] = {
         {"plain", {1, 10, 100, 1000}, 1, 1000, 0, 3, {0, 1, 2, 3}},
         {"zero and tiny values", {0, 1e-90, -100, 10}, 0, 10, -80, 1, {-80, -80, 2, 1}},
-        // -100..10 would give the reordered bounds 2 and 1: the converted
-        // values give them instead.
-        {"reordered bounds", {-100, -1, 0.1, 10}, -100, 10, -1, 2, {2, 0, -1, 1}},
-        // -10..10 gives equal bounds; equal converted values widen by one.
-        {"equal bounds", {-10, 10, 10, -10}, -10, 10, 0, 2, {1, 1, 1, 1}},
+        // Bounds are converted as they are and keep their order, even
+        // when the logarithm reverses them (-100..10 gives 2 and 1) or
+        // makes them equal (-10..10 gives 1 and 1).
+        {"reversed bounds", {-100, -1, 0.1, 10}, -100, 10, 2, 1, {2, 0, -1, 1}},
+        {"equal bounds", {-10, 10, 10, -10}, -10, 10, 1, 1, {1, 1, 1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,7 +170,6 @@ TEST_F(SurvixDialogue, LogarithmConvertsValuesAndBounds) {
         EXPECT_DOUBLE_EQ(CB3D.ZMIN, c.lmin);
         EXPECT_DOUBLE_EQ(CB3D.ZMAX, c.lmax);
         for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(Z1[k], c.after[static_cast<std::size_t>(k)]);
-        EXPECT_LT(CB3D.ZMIN, CB3D.ZMAX);
     }
     load(grid(2, 2, [](int, int) { return 100.0; }));
     const RunResult r = run([&] { survix::logarithm(v); }, "\n");

@@ -78,7 +78,8 @@ TEST_F(SurvixTest, CombinedChoiceSkipsTheZDataAndKindQuestions) {
 }
 
 TEST_F(SurvixTest, NearPerspectiveWideBoxAndLogOfMixedSignsDrawFiniteViews) {
-    // z from -100 to 10: the log bounds come from the converted values.
+    // z from -99.9 to 10.9: the log bounds are converted as they are and come
+    // out reversed; the pictures still get a finite view.
     put(9, grid(12, 9, [](int i, int j) { return (i - 11) * 10.0 + j * 0.1; }, 1e-3, 1e-7));
     // Ranges, z data, z range, log, no interpolation, surface, expansion
     // 100 times the square one, colour, angles with PER 1.0001, hidden
@@ -89,12 +90,24 @@ TEST_F(SurvixTest, NearPerspectiveWideBoxAndLogOfMixedSignsDrawFiniteViews) {
         const std::string input = std::string("09\n\n\n\ny\nn\nn\nn\n100\n\nn\n\n\n1.0001\n") + hidden;
         const RunResult r = run([] { survix::SURVIX(); }, input);
         EXPECT_EQ(r.status, 0) << r.output;
-        EXPECT_LT(CB3D.ZMIN, CB3D.ZMAX);
+        EXPECT_DOUBLE_EQ(CB3D.ZMIN, std::log10(99.9));
+        EXPECT_DOUBLE_EQ(CB3D.ZMAX, std::log10(10.9));
         for (double v : {CB3D.VDIST, CB3D.VSCAL, CB3D.VVZ, CB3D.X(1), CB3D.X(12), CB3D.T(9)}) {
             EXPECT_TRUE(std::isfinite(v));
         }
         EXPECT_NE(r.output.find(" Normal End of SURVIX"), std::string::npos);
     }
+}
+
+TEST_F(SurvixTest, LogOfMixedSignsShowsTheConvertedBoundsInTheSummary) {
+    put(9, grid(12, 9, [](int i, int j) { return (i - 11) * 10.0 + j * 0.1; }, 1e-3, 1e-7));
+    // File 09, ranges, no z change, z range, log z, no interpolation,
+    // intersection lines in colour 1 along x, all of them, then ENTER to the
+    // end.
+    const RunResult r = run([] { survix::SURVIX(); }, "09\n\n\n\ny\n\n\n\n\na\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(" zmin= 1.9995655E+00  zmax= 1.0374265E+00"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(" Normal End of SURVIX"), std::string::npos);
 }
 
 #if defined(SURVIX_EARLY_PATH)

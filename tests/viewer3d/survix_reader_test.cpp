@@ -92,6 +92,44 @@ TEST_F(SurvixTest, CountsAreCheckedBeforeAnyValueIsRead) {
     }
 }
 
+TEST_F(SurvixTest, CountsSmallerThanTheListsStopWithMessage13) {
+    struct Case {
+        int nx, ny;            // values in the file
+        int head_nx, head_ny;  // counts in its first record
+    };
+    const Case cases[] = {
+        {4, 3, 3, 3},    // x values left in the x record
+        {9, 1, 8, 1},    // as many records as the counts say, one field more
+        {3, 2, 3, 1},    // t values left in the t record
+        {18, 9, 9, 9},   // whole records of values left after the texts
+        {40, 8, 2, 3},   // far fewer: the texts would come from z records
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.nx) + "x" + std::to_string(c.ny) + " counted as " + std::to_string(c.head_nx) +
+                     "x" + std::to_string(c.head_ny));
+        survix::reset_state();
+        const PlotFile f = grid(c.nx, c.ny, [](int i, int j) { return 0.5 * i + j; }, 0.25, 1e-7);
+        put_raw(9, plain_layout(f, c.head_nx, c.head_ny));
+        const RunResult r = read("09\n");
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find(" Read error of the input file\n " + plot_name(9) +
+                                "\n Error, End of KAVROP77\n Press ENTER\n"),
+                  std::string::npos)
+            << r.output;
+    }
+}
+
+TEST_F(SurvixTest, BlankRecordsAfterTheCommentsAreAccepted) {
+    const PlotFile f = small();
+    put_raw(9, plain_layout(f) + "\r\n   \r\n");
+    const RunResult r = read("09\n");
+    EXPECT_EQ(r.status, -1) << r.output;
+    EXPECT_EQ(CB3D.NX, 3);
+    EXPECT_EQ(CB3D.NY, 2);
+    EXPECT_DOUBLE_EQ(survix::Z1[5], 32.0);
+    EXPECT_EQ(CB3D.TXT2.str().substr(0, 15), f.comment2);
+}
+
 TEST_F(SurvixTest, FaultyFilesEndTheRunWithoutReadingPastTheArrays) {
     struct Case {
         const char* what;

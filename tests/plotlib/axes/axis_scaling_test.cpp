@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
+#include <string>
 
 #include "tests/plotlib/axes/axis_fixture.h"
 
@@ -208,6 +210,49 @@ TEST_F(AxisScalingTest, WithoutAutomaticScalingNothingChanges) {
     EXPECT_EQ(f, 3);
     EXPECT_EQ(st, 4);
     EXPECT_EQ(s.axis.labelDigits[0], digits);
+}
+
+// The label that the scaling measures must not take the routine name: the
+// warnings after it name the routine that was called.
+TEST_F(AxisScalingTest, WarningsAfterScalingNameTheCaller) {
+    struct Case {
+        const char* routine;
+        void (*call)();
+    };
+    const Case cases[] = {
+        {"graf", [] { plotlib::graf(0, 1, 0, 1, 0, 1, 0, 1); }},
+        {"grafmp", [] { plotlib::grafmp(0, 1, 0, 1, 0, 1, 0, 1); }},
+        {"graf3d", [] { plotlib::graf3d(0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.routine);
+        closePlot();
+        openPlot("PPM");
+        plotlib::LibraryState& s = state();
+        // x and z from 0 to 10, y all equal.
+        for (int k = 0; k < 3; ++k) {
+            s.axis.autoScale[k] = 1;
+            s.axis.dataMin[k] = k == 1 ? 5 : 0;
+            s.axis.dataMax[k] = k == 1 ? 5 : 10;
+        }
+        std::string text;
+        {
+            coretest::StdoutCapture out;
+            c.call();
+            text = out.text();
+        }
+        // Every warning line names the routine.
+        std::istringstream lines(text);
+        int warned = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("<<<< Warning") == std::string::npos) continue;
+            ++warned;
+            const std::string end = std::string(" in ") + c.routine + "!";
+            EXPECT_TRUE(line.size() >= end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0)
+                << line;
+        }
+        EXPECT_GT(warned, 0) << text;
+    }
 }
 
 }  // namespace

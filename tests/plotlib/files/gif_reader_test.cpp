@@ -288,6 +288,10 @@ TEST_F(GifReader, FaultyFilesGiveTheirStatus) {
         g.after.clear();
     });
     add("zero screen", -3, [](GifParts& g) { g.screenWidth = 0; });
+    add("image beyond the picture cap", -2, [](GifParts& g) {
+        g.imageWidth = 65535;
+        g.imageHeight = 1025;
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         write("bad.gif", makeGif(c.gif));

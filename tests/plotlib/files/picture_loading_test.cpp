@@ -16,6 +16,7 @@
 #include "plotlib/gravex.h"
 #include "plotlib/raster/raster_fills.h"
 #include "tests/plotlib/core/plot_session.h"
+#include "tests/plotlib/files/png_bytes.h"
 #include "tests/support/display_tools.h"
 
 namespace {
@@ -130,6 +131,60 @@ TEST_F(PictureLoading, ArraySizesAndPlanes) {
     EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + 6), (std::vector<unsigned char>{0, 0, 7, 10, 0, 7}));
     EXPECT_NE(printed([&] { plotlib::ldimg("q.png", green.data(), 4, 4); }).find("Warning 2:"), std::string::npos);
     EXPECT_NE(printed([&] { plotlib::ldimg("none.png", green.data(), 4, 1); }).find("Warning 36:"), std::string::npos);
+}
+
+int warnings(const std::string& text) {
+    int n = 0;
+    for (std::size_t at = text.find("Warning"); at != std::string::npos; at = text.find("Warning", at + 1)) ++n;
+    return n;
+}
+
+// A header may claim any size: a picture beyond what the readers accept gets
+// their warning at once, before its size is multiplied or a row allocated.
+TEST_F(PictureLoading, PicturesBeyondTheReadersCapAreRefusedAtOnce) {
+    struct Size {
+        uint32_t w, h;
+    };
+    const Size beyond[] = {{2147483647u, 2147483647u}, {8193, 8192}, {1u << 26, 2}, {1, (1u << 26) + 1}};
+    short none[1] = {0};
+    std::vector<short> array(16, -1);
+    for (const Size& size : beyond) {
+        SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+        write("big.png", filestest::makePng(size.w, size.h, 8, 2, std::string(4, '\0')));
+        for (int mode : {-1, 0, 2}) {
+            SCOPED_TRACE(mode);
+            for (int nmax : {0, 16}) {
+                int result = -1;
+                const std::string text = printed([&] { result = plotlib::ldimg("big.png", array.data(), nmax, mode); });
+                EXPECT_EQ(result, 0);
+                EXPECT_EQ(warnings(text), 1) << text;
+                EXPECT_NE(text.find("Warning 53:"), std::string::npos) << text;
+                EXPECT_NE(text.find("ldimg"), std::string::npos) << text;
+            }
+        }
+    }
+    EXPECT_EQ(array, std::vector<short>(16, -1));
+    // At the cap the sizes are given.
+    write("cap.png", filestest::makePng(8192, 8192, 8, 2, std::string(4, '\0')));
+    EXPECT_EQ(plotlib::ldimg("cap.png", none, 0, 2), 1 << 26);
+    EXPECT_EQ(plotlib::ldimg("cap.png", none, 0, 0), 3 << 26);
+    EXPECT_EQ(plotlib::ldimg("cap.png", none, 0, -1), 3 << 25);
+}
+
+TEST_F(PictureLoading, IncludedPictureBeyondTheCapIsRefusedBeforeImageMode) {
+    write("big.png", filestest::makePng(2147483647u, 2147483647u, 8, 2, std::string(4, '\0')));
+    for (const char* device : {"POST", "PDF", "PPM"}) {
+        SCOPED_TRACE(device);
+        fresh_state();
+        open(device);
+        const std::string text = printed([] { plotlib::incfil("big.png"); });
+        EXPECT_EQ(warnings(text), 1) << text;
+        EXPECT_NE(text.find("Warning 53:"), std::string::npos) << text;
+        EXPECT_NE(text.find("incfil"), std::string::npos) << text;
+        EXPECT_EQ(state().imageModeActive, 0);
+        EXPECT_EQ(state().pixelFormat, 0);
+        plotlib::grvfin();
+    }
 }
 
 TEST_F(PictureLoading, IncludedPictureAndItsFrame) {

@@ -17,6 +17,7 @@
 #include "plotlib/core/dispatch.h"
 #include "plotlib/core/text_formats.h"
 #include "plotlib/draw/fills.h"
+#include "plotlib/draw/polyline.h"
 #include "plotlib/files/vector_writer.h"
 #include "plotlib/gravex.h"
 #include "tests/plotlib/core/plot_session.h"
@@ -277,6 +278,10 @@ TEST(PsPath, DotsRepeatsRoundingAndTheKeptLastPoint) {
         // A flush keeps the last point: the next draw continues from it.
         {"flush keeps the last point", {{1, 1, 3}, {5, 1, 2}, {0, 0, 9}, {5, 9, 2}},
          "1 1 u 5 1 d p 5 1 u 5 9 d p "},
+        // A lone point draws nothing and writes no path; a later draw
+        // still starts from it.
+        {"lone point writes no path", {{7, 7, 3}, {0, 0, 9}, {8, 8, 3}, {0, 0, 9}, {9, 9, 2}},
+         "8 8 u 9 9 d p "},
         // Points that are not numbers are dropped; values beyond the int
         // range stop at its ends.
         {"NaN dropped, huge clamped",
@@ -343,6 +348,34 @@ void picture() {
     plotlib::color("FORE");
     plotlib::height(60);
     plotlib::messag("Ghostscript (reads) \\ this", 200, 1800);
+}
+
+// A polyline longer than the library's point buffer, drawn through it.
+void longPolyline() {
+    plotlib::LibraryState& s = *plotlib::qqlevel(1, 3, "test");
+    plotlib::qqmove(s, 100, 100);
+    for (int i = 1; i < 250; ++i) plotlib::qqdraw(s, 100 + 5 * i, 100 + 40 * (i % 7));
+    plotlib::qqflush(s);
+}
+
+// The library hands the polyline over in batches of 100 points: each path
+// starts with the previous path's last point, and no path of a lone point
+// stands between them.
+TEST_F(PsWriter, BatchesOfAPolylineChainWithoutLonePoints) {
+    const std::string text = plot("POST", "DA4L", longPolyline);
+    const std::string body = text.substr(text.find("%%Page:"));
+    const std::vector<Path> paths = paths_of(body);
+    ASSERT_EQ(paths.size(), 3u) << body;
+    EXPECT_EQ(paths[0].points.size(), 100u);
+    EXPECT_EQ(paths[1].points.size(), 100u);
+    EXPECT_EQ(paths[2].points.size(), 52u);
+    EXPECT_EQ(paths[1].points.front(), paths[0].points.back());
+    EXPECT_EQ(paths[2].points.front(), paths[1].points.back());
+    if (testsupport::have("gs")) {
+        EXPECT_EQ(std::system("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage gravex.psc > gs.log 2>&1"), 0)
+            << read("gs.log");
+        EXPECT_EQ(read("gs.log"), "");
+    }
 }
 
 TEST_F(PsWriter, GhostscriptReadsEveryDevice) {

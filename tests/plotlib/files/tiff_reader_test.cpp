@@ -398,6 +398,17 @@ TEST_F(TiffReader, StatusOfUnreadableFiles) {
     cases.push_back({"byte count beyond the file", withEntry(279, kLong, {5000}), -12});
     cases.push_back({"too many pixels", stripTiff(true, 8193, 8193, 8, 1, 1, 1, grey).bytes(), -2});
     cases.push_back({"zero width", stripTiff(true, 0, 3, 8, 1, 1, 1, grey).bytes(), -3});
+    // Tile sizes whose product does not fit in 64 bits.
+    cases.push_back({"tiles beyond the picture cap",
+                     stripTiff(true, 4, 3, 8, 1, 1, 1, grey)
+                         .drop(273)
+                         .drop(279)
+                         .entry(322, kLong, {0xFFFFFFFFu})
+                         .entry(323, kLong, {0xFFFFFFFFu})
+                         .entry(324, kLong, {8})
+                         .entry(325, kLong, {12})
+                         .bytes(),
+                     -2});
     {
         // Index 2 beyond a colour map of two entries: entry 0, then -5.
         cases.push_back({"index beyond the colour map",

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,13 +26,18 @@ std::string slurp(const std::filesystem::path& p) {
 // The committed glyph tables are what the generator makes from the Hershey
 // files: nobody edited them by hand and the generator still matches them.
 TEST(StrokeGlyphs, GeneratorRewritesTheCommittedTables) {
+    // The source tree as the build names it: with ccache's base directory
+    // __FILE__ is relative to the build and no longer leads there.
     const std::filesystem::path root = KAVRO_SOURCE_DIR;
     std::filesystem::path script = root / "scripts" / "gen_stroke_glyphs.py";
     std::filesystem::path committed = root / "plotlib" / "text" / "stroke_glyphs.cpp";
     ASSERT_TRUE(std::filesystem::exists(script)) << script;
     ASSERT_TRUE(std::filesystem::exists("/usr/share/hershey-fonts/rowmans.jhf"))
         << "hershey-fonts-data is missing (scripts/install-deps.sh)";
-    std::filesystem::path out = std::filesystem::temp_directory_path() / "kavro-stroke-glyphs.cpp";
+    // A name of this process's own: other checkouts may run this test at the
+    // same time.
+    std::filesystem::path out =
+        std::filesystem::temp_directory_path() / ("kavro-stroke-glyphs-" + std::to_string(::getpid()) + ".cpp");
     std::string cmd = "python3 '" + script.string() + "' > '" + out.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::string fresh = slurp(out);

@@ -173,6 +173,28 @@ TEST_F(TextTest, EndPointPastThePageWarnsOnceAndDrawsEverything) {
     EXPECT_GT(maxX, 2955.0);
 }
 
+// Justification measures the text; the warnings of the drawing still name
+// messag, the routine that was called.
+TEST_F(TextTest, WarningsOfJustifiedTextsNameMessag) {
+    struct Case {
+        const char* just;
+        int nx;
+    } cases[] = {{"CENT", 2950}, {"RIGH", 3000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.just);
+        plotlib::txtjus(c.just);
+        std::string text;
+        {
+            coretest::StdoutCapture out;
+            plotlib::messag("ABCD", c.nx, 500);
+            take_lines();
+            text = out.text();
+        }
+        EXPECT_NE(text.find("out of page in messag"), std::string::npos) << text;
+        EXPECT_EQ(text.find("nlmess"), std::string::npos) << text;
+    }
+}
+
 TEST_F(TextTest, ExtremeCoordinatesAndAnglesDrawWithoutHarm) {
     coretest::StdoutCapture out;
     st().originX = 100;
