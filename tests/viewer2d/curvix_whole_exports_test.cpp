@@ -40,7 +40,7 @@ TEST_F(CurvixWholeExports, PictureThatCannotBeWrittenStopsAfterTheDataFile) {
     put(1, wave(10));
     const RunResult r = run_limited("\n\n\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.output.find(" " + DATA + "\n " + PNG + "\n IOSTAT= 117 Disk full\n Error, End of KAVROP77;"),
+    EXPECT_NE(r.output.find(" " + DATA + "\n " + PNG + "\n IOSTAT= 192 File size limit exceeded\n Error, End of KAVROP77;"),
               std::string::npos)
         << r.output;
     EXPECT_EQ(r.output.find("Normal End"), std::string::npos);
@@ -54,7 +54,7 @@ TEST_F(CurvixWholeExports, DataFileThatCannotBeWrittenLeavesNoFile) {
     put(1, wave(400));
     const RunResult r = run_limited("\n\n\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.output.find(" " + DATA + "\n IOSTAT= 117 Disk full\n Error, End of KAVROP77;"), std::string::npos)
+    EXPECT_NE(r.output.find(" " + DATA + "\n IOSTAT= 192 File size limit exceeded\n Error, End of KAVROP77;"), std::string::npos)
         << r.output;
     EXPECT_FALSE(drive.exists(PNG));
     EXPECT_FALSE(drive.exists(DATA));
@@ -63,19 +63,14 @@ TEST_F(CurvixWholeExports, DataFileThatCannotBeWrittenLeavesNoFile) {
 
 #if defined(CURVIX_PATH)
 
-// The program under "ulimit -f 8" (SIGXFSZ ignored, so that the writes fail
-// rather than end the program): exit status 1, no cut file.
+// The program under a file-size limit of 8 KiB, as "ulimit -f 8" sets it:
+// the limit's signal does not end it, the writes fail, exit status 1, no cut
+// file.
 TEST_F(CurvixWholeExports, ProgramUnderAFileSizeLimitEndsWithStatusOne) {
     put(1, wave(400));
-    const std::string script = drive.root() + "/limited.sh";
-    {
-        std::ofstream out(script);
-        out << "#!/bin/bash\nulimit -f 8\ntrap '' XFSZ\nexec '" << CURVIX_PATH << "'\n";
-    }
-    ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
-    const testsupport::ProcessResult r = testsupport::run_program(script, drive.root(), "\n\n\n\n");
+    const testsupport::ProcessResult r = testsupport::run_program(CURVIX_PATH, drive.root(), "\n\n\n\n", "", 8192);
     EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_NE(r.output.find(" IOSTAT= 117 Disk full"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(" IOSTAT= 192 File size limit exceeded"), std::string::npos) << r.output;
     EXPECT_FALSE(drive.exists(PNG));
     EXPECT_FALSE(drive.exists(DATA));
     EXPECT_TRUE(no_partial_files());

@@ -382,7 +382,7 @@ TEST(SurvixSeclin, PictureThatCannotBeWrittenStopsAfterTheDataFile) {
     EXPECT_EQ(run.status, 1);
     const std::string picture = PLOT + "Survix-2026.12.12-22.07-09.PNG";
     const std::string data = PLOT + "DATA3D-2026.12.12-22.07-09.DAT";
-    EXPECT_NE(run.output.find(" " + data + "\n " + picture + "\n IOSTAT= 117 Disk full\n Error, End of"),
+    EXPECT_NE(run.output.find(" " + data + "\n " + picture + "\n IOSTAT= 192 File size limit exceeded\n Error, End of"),
               std::string::npos)
         << run.output;
     EXPECT_FALSE(drive.exists(picture));
@@ -401,7 +401,7 @@ TEST(SurvixSeclin, DataFileThatCannotBeWrittenLeavesNoFile) {
     }
     EXPECT_EQ(run.status, 1);
     const std::string data = PLOT + "DATA3D-2026.12.12-22.07-09.DAT";
-    EXPECT_NE(run.output.find(" " + data + "\n IOSTAT= 117 Disk full\n Error, End of"), std::string::npos)
+    EXPECT_NE(run.output.find(" " + data + "\n IOSTAT= 192 File size limit exceeded\n Error, End of"), std::string::npos)
         << run.output;
     EXPECT_FALSE(drive.exists(data));
     EXPECT_FALSE(drive.exists(PLOT + "Survix-2026.12.12-22.07-09.PNG"));
@@ -423,7 +423,7 @@ TEST(SurvixSeclin, FrameThatCannotBeWrittenStopsTheSequence) {
     survix::EARLY = false;
     EXPECT_EQ(run.status, 1);
     const std::string first = PLOT + "Survix-2026.12.12-22.07-33-001.PNG";
-    EXPECT_NE(run.output.find(" " + first + "\n " + first + "\n IOSTAT= 117 Disk full\n"), std::string::npos)
+    EXPECT_NE(run.output.find(" " + first + "\n " + first + "\n IOSTAT= 192 File size limit exceeded\n"), std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("-002.PNG"), std::string::npos) << run.output;
     EXPECT_FALSE(drive.exists(first));
