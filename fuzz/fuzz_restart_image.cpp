@@ -123,9 +123,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     profile_path = platform::host_path("C:\\Kavro_win\\Kavro_dat\\Datpx.dat");
     platform::redirect_console(&no_keyboard, &fuzzsupport::null_screen());
 
-    // The new run whose result files every restart run continues.
+    // The new run whose result files every restart run continues; it ends at
+    // 2 us, before the turn-off, so that the files every input writes again
+    // stay short.
     const std::string deck = read_all(std::string(KAVRO_SOURCE_DIR) + "/examples/Kavro-input.dat");
-    write_all(deck_path, deck.data(), deck.size());
+    const std::string first = deck + "TI=0.0,2.0E-6,10\n";
+    write_all(deck_path, first.data(), first.size());
     run_program();
     series_bytes = read_all(series_path);
     profile_bytes = read_all(profile_path);

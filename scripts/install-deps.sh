@@ -1,10 +1,28 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need, on Debian, when it is missing.
+# Installs what is missing, on Debian.
+#
+#   install-deps.sh --example   what building and running the programs needs
+#   install-deps.sh [--tests]   that and the tools only the tests, the sanitizer
+#                               and fuzz build and the benchmarks use
+#
 # When another install holds the package manager's locks (the dpkg frontend
 # lock, the lock of the package lists), it waits for them, up to ten minutes,
 # instead of failing.
 set -euo pipefail
-packages=(cmake ninja-build ccache g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev zlib1g-dev libdeflate-dev libcairo2-dev hp2xx openjdk-17-jdk-headless libsdl2-dev fonts-liberation2 libfreetype-dev xvfb xdotool x11-apps netpbm libglu1-mesa-dev libgl1-mesa-dri hershey-fonts-data xfonts-75dpi pcf2bdf fonts-urw-base35 fonts-dejavu-core ghostscript qpdf poppler-utils libxml2-utils ipe libreoffice-impress-nogui libwmf-bin emf2svg librsvg2-bin pngcheck giflib-tools libtiff-tools libplplot-dev plplot-driver-cairo fitsverify assimp-utils qhull-bin ngspice)
+# The compiler and build tools, the libraries the window layer and the plot
+# files link (SDL2, FreeType, OpenGL and GLU, zlib, libdeflate), and the Liberation fonts
+# the programs' windows draw their texts with.
+example_packages=(cmake ninja-build g++ zlib1g-dev libdeflate-dev libsdl2-dev libfreetype-dev libglu1-mesa-dev fonts-liberation2)
+# ccache (rebuilds), clang and its sanitizer and fuzzer runtime, Google Test
+# and Benchmark, the X11 fonts the BDF font step converts, the fonts and tools
+# the tests compare with, the virtual display, and the independent readers of
+# every file format the library writes.
+test_packages=(ccache clang libclang-rt-14-dev libgtest-dev libbenchmark-dev libcairo2-dev hp2xx openjdk-17-jdk-headless xvfb xdotool x11-apps netpbm libgl1-mesa-dri hershey-fonts-data xfonts-75dpi pcf2bdf fonts-urw-base35 fonts-dejavu-core ghostscript qpdf poppler-utils libxml2-utils ipe libreoffice-impress-nogui libwmf-bin emf2svg librsvg2-bin pngcheck giflib-tools libtiff-tools libplplot-dev plplot-driver-cairo fitsverify assimp-utils qhull-bin ngspice)
+case "${1:---tests}" in
+  --example) packages=("${example_packages[@]}") ;;
+  --tests) packages=("${example_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: install-deps.sh [--example | --tests]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

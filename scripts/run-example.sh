@@ -8,7 +8,7 @@
 # ranges kept, PNG picture and data file.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$here/scripts/install-deps.sh"
+bash "$here/scripts/install-deps.sh" --example
 bash "$here/scripts/build.sh" "$here/build-release" -DCMAKE_BUILD_TYPE=Release -DKAVRO_TESTS=OFF
 drive="$here/run/drive-c"
 win="$drive/Kavro_win"

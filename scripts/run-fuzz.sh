@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang under the sanitizers (build-sanitize) and
-# runs each of them for a short while; all together take about five minutes.
+# runs each of them for a short while, as many at once as there are cores:
+# about five minutes of fuzzing in all, two and a half on two cores.
 #
 #   bash scripts/run-fuzz.sh            the short CI durations below
 #   bash scripts/run-fuzz.sh SECONDS    every target for SECONDS (longer runs)
 #   bash scripts/run-fuzz.sh SECONDS fuzz_raster ...   only the named targets
 #
-# Exits non-zero when a fuzzer finds a crash, a hang or a sanitizer report;
-# what it found is kept in build-sanitize/artifacts/.
+# Exits non-zero, after every target has run, when a fuzzer finds a crash, a
+# hang or a sanitizer report; what it found is kept in build-sanitize/artifacts/.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$here/build-sanitize"
@@ -47,12 +48,22 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 # A simulator run on the example deck in a drive of its own; prints the drive.
+# The run is made once (it is the slowest part of seeding under the
+# sanitizers) and its files seed every target that takes them.
+seed_drive="$dir/seed-drive"
+rm -rf "$seed_drive"
+trap 'rm -rf "$seed_drive"' EXIT
 example_run() {
-  local drive="$dir/seed-drive"
-  rm -rf "$drive"
-  mkdir -p "$drive/Kavro_win/Kavro_dat" "$drive/Kavro_win/Kavro_plot"
-  cp "$here/examples/Kavro-input.dat" "$drive/Kavro_win/Kavro-input.dat"
-  (cd "$drive" && KAVRO_DRIVE_C="$drive" "$dir/simulator/kavro77" </dev/null >/dev/null)
+  local drive="$seed_drive"
+  if [ ! -f "$drive/run-complete" ]; then
+    rm -rf "$drive"
+    mkdir -p "$drive/Kavro_win/Kavro_dat" "$drive/Kavro_win/Kavro_plot"
+    # The run ends at 2 us, before the turn-off: its time series stays short,
+    # small enough for the fuzzers to change quickly.
+    { cat "$here/examples/Kavro-input.dat"; echo "TI=0.0,2.0E-6,10"; } >"$drive/Kavro_win/Kavro-input.dat"
+    (cd "$drive" && KAVRO_DRIVE_C="$drive" "$dir/simulator/kavro77" </dev/null >/dev/null)
+    touch "$drive/run-complete"
+  fi
   echo "$drive"
 }
 
@@ -74,14 +85,12 @@ seed() {
       local n
       n="$(stat -c %s "$series")"
       { printf '\x00\x00\x00'; printf "$(le32 "$n")"; cat "$series" "$profiles"; } >"$corpus/example-plain"
-      { printf '\x03\x03\x02'; printf "$(le32 "$n")"; cat "$series" "$profiles"; } >"$corpus/example-comma"
-      rm -rf "$drive" ;;
+      { printf '\x03\x03\x02'; printf "$(le32 "$n")"; cat "$series" "$profiles"; } >"$corpus/example-comma" ;;
     fuzz_datpt_tools)
       # The time-series file of the example deck, whole and cut short.
       drive="$(example_run)"
       cp "$drive/Kavro_win/Kavro_dat/Datpt.dat" "$corpus/example-series"
-      head -c 400 "$drive/Kavro_win/Kavro_dat/Datpt.dat" >"$corpus/example-series-cut"
-      rm -rf "$drive" ;;
+      head -c 400 "$drive/Kavro_win/Kavro_dat/Datpt.dat" >"$corpus/example-series-cut" ;;
     fuzz_restart_image)
       # The example's image behind the target's header (seal treatment, splash
       # seed, splash length): untouched, and with 64 kB of random bytes in the
@@ -92,8 +101,7 @@ seed() {
       { printf '\x00\x01\x00\x00\x00\xff\xff'; cat "$image"; } >"$corpus/example-splash-kept"
       { printf '\x01\x02\x00\x00\x00\xff\xff'; cat "$image"; } >"$corpus/example-splash-sealed"
       { printf '\x02\x03\x00\x00\x00\xff\xff'; cat "$image"; } >"$corpus/example-splash-unsealed"
-      { printf '\x02\x00\x00\x00\x00\x00\x00'; cat "$image"; } >"$corpus/example-unsealed"
-      rm -rf "$drive" ;;
+      { printf '\x02\x00\x00\x00\x00\x00\x00'; cat "$image"; } >"$corpus/example-unsealed" ;;
     fuzz_bitmapfile) cp "$here"/fuzz/seeds/bitmapfile/* "$corpus/" ;;
     fuzz_png_reader)
       # Small pictures of every PNG kind, written by netpbm when it is there.
@@ -173,13 +181,39 @@ options() {
   esac
 }
 
+# The targets run side by side, one per core, each for its own seconds; a
+# target's output is shown when it ends and kept in build-sanitize/fuzz-logs/.
+# Each runs in a working directory of its own, so that files a target writes
+# there cannot meet those of another.
+logs="$dir/fuzz-logs"
+rm -rf "$logs" "$dir/fuzz-work"
+mkdir -p "$logs"
+declare -A running=()
+failed=()
+# Waits for one running target to end, shows its output and notes a failure.
+reap() {
+  local pid="" status=0
+  wait -n -p pid "${!running[@]}" || status=$?
+  local target="${running[$pid]}"
+  unset "running[$pid]"
+  cat "$logs/$target.log"
+  if ((status != 0)); then failed+=("$target"); fi
+}
 for target in "${order[@]}"; do
   seconds="${override:-${budget[$target]:-30}}"
   corpus="$dir/corpus/${target#fuzz_}"
-  mkdir -p "$corpus"
+  work="$dir/fuzz-work/${target#fuzz_}"
+  mkdir -p "$corpus" "$work"
   seed "$target" "$corpus"
-  echo "== $target for $seconds s"
   # shellcheck disable=SC2046
-  "$dir/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 $(options "$target") \
-    -artifact_prefix="$artifacts" -print_final_stats=1 "$corpus"
+  (cd "$work" && echo "== $target for $seconds s" &&
+    exec "$dir/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 $(options "$target") \
+      -artifact_prefix="$artifacts" -print_final_stats=1 "$corpus") >"$logs/$target.log" 2>&1 &
+  running[$!]="$target"
+  while ((${#running[@]} >= jobs)); do reap; done
 done
+while ((${#running[@]})); do reap; done
+if ((${#failed[@]})); then
+  echo "run-fuzz: findings of ${failed[*]} are in $artifacts" >&2
+  exit 1
+fi

@@ -4,7 +4,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 source "$here/scripts/sanitize-args.sh"
-bash "$here/scripts/install-deps.sh"
+bash "$here/scripts/install-deps.sh" --tests
 dir="$here/build"
 # -O1 without debug information: the test build compiles in about half the
 # time of an optimised build with debug information, and runs the tests as fast.

@@ -28,10 +28,11 @@ namespace {
 
 using sim::CB;
 
-// The example deck in screen mode (second LO value), with later lines that
-// name a key again taking its place.
+// The example deck in screen mode (second LO value) up to 2 us, with later
+// lines that name a key again taking its place. The live plot's drawing needs
+// no turn-off, and each of its points costs a drawing.
 std::string screen_deck(const std::string& more = "") {
-    return anftest::example_deck() + "LO=F,T,F,F,T,0\n" + more;
+    return anftest::example_deck() + "TI=0.0,2.0E-6,10\nLO=F,T,F,F,T,0\n" + more;
 }
 
 int count(const std::vector<std::string>& calls, const std::string& call) {

@@ -502,7 +502,7 @@ TEST(ResultBlockRun, ExampleDeckShowsTheEquilibriumAndTheStationaryState) {
     std::stringstream deck;
     deck << in.rdbuf();
     std::string text = deck.str();
-    const std::string ti = "TI=0.0,2.0E-6,10";
+    const std::string ti = "TI=0.0,6.0E-6,12";
     const std::size_t at = text.find(ti);
     ASSERT_NE(at, std::string::npos);
     text.replace(at, ti.size(), "TI=0.0,0.0,10");

@@ -28,7 +28,7 @@ std::string example_deck(const std::string& time_line) {
     std::stringstream deck;
     deck << in.rdbuf();
     std::string text = deck.str();
-    const std::string ti = "TI=0.0,2.0E-6,10";
+    const std::string ti = "TI=0.0,6.0E-6,12";
     const std::size_t at = text.find(ti);
     if (at == std::string::npos) return {};
     text.replace(at, ti.size(), time_line);

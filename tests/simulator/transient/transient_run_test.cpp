@@ -53,6 +53,10 @@ std::vector<std::string> trace_lines(const std::vector<std::string>& ls) {
 
 std::string msg(int k) { return std::string(sim::MSG(k)); }
 
+// The example's device and circuit up to 2 us, while the diode still conducts:
+// what these runs look at (end time, trace, restart) needs no turn-off.
+std::string example_to_2us() { return example_deck() + "TI=0.0,2.0E-6,10\n"; }
+
 testsupport::ProcessResult run(const testsupport::TempDrive& drive, const std::string& deck) {
     drive.write_file(DECK, deck);
     return testsupport::run_program(KAVRO77_PATH, drive.root(), "\n");
@@ -60,7 +64,7 @@ testsupport::ProcessResult run(const testsupport::TempDrive& drive, const std::s
 
 TEST(TransientRun, ExampleDeckReachesTheEndTimeAndARestartExtendsIt) {
     testsupport::TempDrive drive;
-    const auto r = run(drive, example_deck());
+    const auto r = run(drive, example_to_2us());
     ASSERT_EQ(r.status, 0) << r.output;
     const auto prot = lines(drive.read_file(PROTOCOL));
     EXPECT_EQ(count_containing(prot, " End TFIN = 2.000D-06 s. is reached."), 1);
@@ -104,7 +108,7 @@ TEST(TransientRun, ExampleDeckReachesTheEndTimeAndARestartExtendsIt) {
 TEST(TransientRun, CtrlBreakInScreenModeSavesAndResumes) {
     testsupport::TempDrive drive;
     sim::BRKFLG = 1;  // as if the key had been pressed before the first step
-    const auto r = anftest::simulate(drive, example_deck() + "LO=F,T,F,F,T,0\n");
+    const auto r = anftest::simulate(drive, example_to_2us() + "LO=F,T,F,F,T,0\n");
     sim::BRKFLG = 0;
     // end code 6 exits with status 0
     ASSERT_EQ(r.status, 0) << r.screen;
@@ -118,7 +122,7 @@ TEST(TransientRun, CtrlBreakInScreenModeSavesAndResumes) {
 
     // Resumed in protocol mode: the heading with a blank, then the loop goes on
     // at the output test; the picture of the break is replaced by the next one.
-    const auto r2 = run(drive, example_deck() + "LO=T,F,F,F,T,0\n");
+    const auto r2 = run(drive, example_to_2us() + "LO=T,F,F,F,T,0\n");
     ASSERT_EQ(r2.status, 0) << r2.output;
     const auto prot = lines(drive.read_file(PROTOCOL));
     const int at = index_of(prot, msg(123));
@@ -242,7 +246,7 @@ TEST(TransientRun, WithoutOutputsTheRunStillReachesTheEndTime) {
 
 TEST(TransientRun, DamagedRestartImagesEndTheRunWithoutHarm) {
     testsupport::TempDrive drive;
-    ASSERT_EQ(run(drive, example_deck()).status, 0);
+    ASSERT_EQ(run(drive, example_to_2us()).status, 0);
     const std::string image = drive.read_file(RESTART_FILE);
     const char* files[] = {RESTART_FILE, "C:\\Kavro_win\\Kavro_dat\\Datpt.dat", "C:\\Kavro_win\\Kavro_dat\\Datpx.dat"};
     const std::string restart_deck = example_deck() + "TI=0.0,3.0E-6,4\nLO=T,F,F,F,T,0\n";
