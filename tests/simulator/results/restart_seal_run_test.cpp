@@ -36,6 +36,10 @@ testsupport::ProcessResult run(const testsupport::TempDrive& drive, const std::s
     return testsupport::run_program(KAVRO77_PATH, drive.root(), "\n");
 }
 
+// The example deck cut at 2 us: the image it saves is the one the restarts
+// below continue from.
+std::string first_run_deck() { return example_deck() + "TI=0.0,2.0E-6,10\n"; }
+
 std::string restart_deck(const char* tfin) {
     return example_deck() + "TI=0.0," + tfin + ",4\nLO=T,F,F,F,T,0\n";
 }
@@ -59,7 +63,7 @@ void splash(std::string& file, int slot, std::uint32_t seed) {
 
 TEST(RestartSealRun, RandomBytesInTheArraysOfTheValidCopyEndTheRunWithCode5) {
     testsupport::TempDrive drive;
-    ASSERT_EQ(run(drive, example_deck()).status, 0);
+    ASSERT_EQ(run(drive, first_run_deck()).status, 0);
     const std::string first = drive.read_file(RESTART_FILE);
     // A restart run saves its end into the other copy.
     ASSERT_EQ(run(drive, restart_deck("2.5E-6")).status, 0);
@@ -104,7 +108,7 @@ TEST(RestartSealRun, RandomBytesInTheArraysOfTheValidCopyEndTheRunWithCode5) {
 // on exactly as the sealed one does.
 TEST(RestartSealRun, AnImageWithoutASealStillRestarts) {
     testsupport::TempDrive drive;
-    ASSERT_EQ(run(drive, example_deck()).status, 0);
+    ASSERT_EQ(run(drive, first_run_deck()).status, 0);
     const std::string image = drive.read_file(RESTART_FILE);
     const std::string series = drive.read_file(SERIES_FILE);
     const std::string profiles = drive.read_file(PROFILE_FILE);
@@ -142,7 +146,7 @@ TEST(RestartSealRun, AnImageWithoutASealStillRestarts) {
 // before it is used.
 TEST(RestartSealRun, AnImageWithoutASealIsJudgedByItsDeviceState) {
     testsupport::TempDrive drive;
-    ASSERT_EQ(run(drive, example_deck()).status, 0);
+    ASSERT_EQ(run(drive, first_run_deck()).status, 0);
     const std::string image = drive.read_file(RESTART_FILE);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();

@@ -139,7 +139,7 @@ TEST(TransientRun, CtrlBreakInScreenModeSavesAndResumes) {
 // series and the profile file stay as the saving run left them.
 TEST(TransientRun, ARestartWithNoStepToTakeAppendsNothing) {
     testsupport::TempDrive drive;
-    ASSERT_EQ(run(drive, example_deck()).status, 0);
+    ASSERT_EQ(run(drive, example_to_2us()).status, 0);
     const std::string series = drive.read_file(SERIES_FILE), profiles = drive.read_file(PROFILE_FILE);
     const std::string image = drive.read_file(RESTART_FILE);
     struct Case {
