@@ -25,7 +25,9 @@ std::string slurp(const std::filesystem::path& p) {
 // The committed glyph tables are what the generator makes from the Hershey
 // files: nobody edited them by hand and the generator still matches them.
 TEST(StrokeGlyphs, GeneratorRewritesTheCommittedTables) {
-    std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+    // Not from __FILE__: with the compiler cache the sources are compiled by
+    // paths relative to the build directory.
+    const std::filesystem::path root = KAVRO_SOURCE_DIR;
     std::filesystem::path script = root / "scripts" / "gen_stroke_glyphs.py";
     std::filesystem::path committed = root / "plotlib" / "text" / "stroke_glyphs.cpp";
     ASSERT_TRUE(std::filesystem::exists(script)) << script;
