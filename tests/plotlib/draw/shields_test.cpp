@@ -165,6 +165,17 @@ TEST_F(ShieldTest, FullStoreGivesWarning47) {
     EXPECT_EQ(st().shields.shieldRegionCount, 0);
 }
 
+// A region that fills the store to its last value still fits.
+TEST_F(ShieldTest, RegionThatFillsTheStoreExactlyIsKept) {
+    std::vector<double> xs(495, 1.0), ys(495, 2.0);
+    StdoutCapture out;
+    plotlib::qqshdreg(st(), 2, xs.data(), ys.data(), 5);  // 7 values
+    plotlib::qqshdreg(st(), plotlib::kRegionPolygon, xs.data(), ys.data(), 495);  // 993 values
+    EXPECT_EQ(st().shields.shieldValueCount, plotlib::kShieldCapacity);
+    EXPECT_EQ(st().shields.shieldRegionCount, 2);
+    EXPECT_EQ(out.text(), "");
+}
+
 // The frame of a user region is drawn before the region exists, so it is
 // not cut by it; the same frame drawn again lies inside the first region.
 TEST_F(ShieldTest, UserRegionsAreFramed) {
