@@ -23,6 +23,7 @@ operators, which tells them from template brackets, pointers and references.
 import os
 import random
 import re
+import signal
 import subprocess
 import sys
 
@@ -254,6 +255,8 @@ def do_sync(source, copy):
 
 
 def main(argv):
+    # The shell stops reading the list once it has its count.
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
     if len(argv) >= 3 and argv[0] == "sync":
         do_sync(argv[1], argv[2])
     elif len(argv) >= 4 and argv[0] == "list":
