@@ -202,6 +202,14 @@ TEST_F(ShieldTest, UserRegionsAreFramed) {
     ASSERT_EQ(p.size(), 5u);
     EXPECT_TRUE(near(p[1], kPathDrawTo, 1000, 900, 1e-3));  // the top edge runs up
     EXPECT_TRUE(near(p[3], kPathDrawTo, 1050, 1000, 1e-3));
+    // While an axis plane of a 3-D axis system is active the frame still
+    // lies on the page, and the plane stays active for what follows.
+    st().axis.d3.planeActive = 1;
+    plotlib::shlrec(300, 300, 50, 30);
+    p = take_points();
+    ASSERT_EQ(p.size(), 5u);
+    EXPECT_TRUE(near(p[2], kPathDrawTo, 349, 329));
+    EXPECT_EQ(st().axis.d3.planeActive, 1);
 }
 
 TEST_F(ShieldTest, ShlresDropsTheLatestUserRegions) {
