@@ -119,7 +119,8 @@ run_program() {
   local live=("${running[@]}") finished status
   while [ "${#live[@]}" -gt 0 ]; do
     status=0
-    wait -n -p finished "${live[@]}" || status=$?
+    # Quiet: a crash is a verdict here, not news for the terminal.
+    wait -n -p finished "${live[@]}" 2>/dev/null || status=$?
     if [ "$status" -ne 0 ]; then
       failed=1
       break
