@@ -122,15 +122,15 @@ uint64_t edgeKey(int from, int to) {
 int completeHull(const double* xs, const double* ys, int n, const std::vector<uint8_t>& used, int* i1, int* i2,
                  int* i3, int nmax, int& count) {
     std::vector<int> points;
-    for (int k = 0; k < n; ++k)
-        if (used[static_cast<std::size_t>(k)] != 0) points.push_back(k);
-    if (points.size() < 3) return 0;
-
     // Directed edges of the triangles, each triangle counter-clockwise: the
     // covered side of an edge lies to its left.
     std::unordered_set<uint64_t> edges;
     std::vector<std::pair<int, int>> front;  // uncovered side to the right
     try {
+        for (int k = 0; k < n; ++k)
+            if (used[static_cast<std::size_t>(k)] != 0) points.push_back(k);
+        if (points.size() < 3) return 0;
+
         edges.reserve(static_cast<std::size_t>(count) * 3 + 16);
         auto addEdges = [&](int a, int b, int c) {
             if (turn(xs, ys, a, b, c) < 0) std::swap(b, c);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -257,15 +258,30 @@ TEST_F(CurvixTest, ExportsThatCannotBeWritten) {
 }
 
 TEST_F(CurvixTest, ZeroWidthDataRunsToTheNormalEnd) {
+    const double varying = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         const char* name;
         PlotFile current, voltage;
+        // The constant value of each, whose range becomes v - 0.1 |v| .. v + 0.1 |v|
+        // (-1 .. 1 around 0); NaN when not checked: the values vary, or
+        // positive voltages, whose range reaches down to the zero line.
+        double constantCurrent, constantVoltage;
     };
     const Case cases[] = {
-        {"one point", curve(1, 1e-6, [](int) { return 5.0; }, "IDI (A)"), curve(1, 1e-6, [](int) { return 2.0; }, "UDIO (V)")},
-        {"constant", curve(20, 1e-7, [](int) { return 0.0; }, "IDI (A)"), curve(20, 1e-7, [](int) { return 0.0; }, "UDIO (V)")},
+        {"one point", curve(1, 1e-6, [](int) { return 5.0; }, "IDI (A)"), curve(1, 1e-6, [](int) { return 2.0; }, "UDIO (V)"),
+         5.0, varying},
+        {"constant", curve(20, 1e-7, [](int) { return 0.0; }, "IDI (A)"), curve(20, 1e-7, [](int) { return 0.0; }, "UDIO (V)"),
+         0.0, 0.0},
+        {"constant not zero", curve(20, 1e-7, [](int) { return 40.0; }, "IDI (A)"),
+         curve(20, 1e-7, [](int) { return -200.0; }, "UDIO (V)"), 40.0, -200.0},
         {"unit letter not A", [] { PlotFile f = currents(0, 1); f.title = "no unit"; return f; }(),
-         curve(11, 1e-7, [](int k) { return 3.0 * k; }, "UDIO (V)")},
+         curve(11, 1e-7, [](int k) { return 3.0 * k; }, "UDIO (V)"), varying, varying},
+    };
+    auto expect_range = [](double v, double low, double high, const char* what) {
+        if (std::isnan(v)) return;
+        const double w = v == 0.0 ? 1.0 : 0.1 * std::fabs(v);
+        EXPECT_DOUBLE_EQ(low, v - w) << what;
+        EXPECT_DOUBLE_EQ(high, v + w) << what;
     };
     for (const Case& c : cases) {
         for (const char* mode : {"\n", "y\n"}) {
@@ -282,6 +298,13 @@ TEST_F(CurvixTest, ZeroWidthDataRunsToTheNormalEnd) {
             EXPECT_FALSE(data.empty());
             for (const char* bad : {"NaN", "nan", "Inf", "inf", "*"}) EXPECT_EQ(data.find(bad), std::string::npos) << data;
             EXPECT_TRUE(std::isfinite(PLTGEO.SCALX) && std::isfinite(PLTGEO.SCALY));
+            // The characteristic has the current along its first axis.
+            if (mode[0] == 'y') {
+                expect_range(c.constantCurrent, CB2D.TMIN, CB2D.TMAX, "current");
+            } else {
+                expect_range(c.constantCurrent, CB2D.IMIN, CB2D.IMAX, "current");
+            }
+            expect_range(c.constantVoltage, CB2D.UMIN, CB2D.UMAX, "voltage");
         }
     }
 }

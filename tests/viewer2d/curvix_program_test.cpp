@@ -179,17 +179,23 @@ TEST_F(CurvixTest, MalformedFileEndsWithTheFileFacilityReport) {
     const std::string good = plain_layout(current(3));
     const std::size_t title_at = good.find("Quantity");
     ASSERT_NE(title_at, std::string::npos);
-    const std::string cases[] = {
-        good.substr(0, title_at),                               // ends before the text lines
-        good.substr(0, good.rfind(" second")),                  // ends before comment line 2
-        "    3\r\n 1.0000000E+00 xx\r\n",                       // a field that is no number
-        "    3\r\n",                                            // no values at all
+    const std::string past_end = " IOSTAT=  57 Attempt to read past end-of-file\n";
+    const std::string no_number = " IOSTAT=  52 Invalid character in field\n";
+    const struct {
+        std::string bytes, report;
+    } cases[] = {
+        {good.substr(0, title_at), past_end},                         // ends before the text lines
+        {good.substr(0, good.find("\r\n", title_at) + 2), past_end},  // ends after the title line
+        {good.substr(0, good.rfind(" second")), past_end},            // ends before comment line 2
+        {"    3\r\n 1.0000000E+00 xx\r\n", no_number},                // a field that is no number
+        {"    3\r\n", past_end},                                      // no values at all
     };
-    for (const std::string& bytes : cases) {
-        put_raw(1, bytes);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        put_raw(1, c.bytes);
         const RunResult r = run("\n\n");
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.output.find(" C:\\Kavro_win\\Kavro_plot\\CURVIX01.PLT\n IOSTAT="), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(" C:\\Kavro_win\\Kavro_plot\\CURVIX01.PLT\n" + c.report), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("\n Error, End of KAVROP77;\n Press ENTER"), std::string::npos);
         EXPECT_EQ(r.output.find("tmin="), std::string::npos);
     }

@@ -170,7 +170,8 @@ TEST_F(AxesInPlanes, VerticalLabelsTurnWithTheViewQuadrant) {
         double x, y;
         int xAngle, yAngle;
     } cases[] = {
-        {4, -5, 90, 270}, {4, 5, 270, 90}, {-4, -5, 270, 90}, {-4, 5, 90, 270}, {0, -5, 270, 90},
+        {4, -5, 90, 270}, {4, 5, 270, 90}, {-4, -5, 270, 90}, {-4, 5, 90, 270}, {0, -5, 270, 90}, {0, 5, 270, 90},
+        {0.5, 5, 270, 90},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x * 10 + c.y);

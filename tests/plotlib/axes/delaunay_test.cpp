@@ -13,6 +13,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -21,6 +22,7 @@
 
 #include "plotlib/gravex.h"
 #include "tests/plotlib/core/library_fixture.h"
+#include "tests/support/allocation_limit.h"
 #include "tests/support/display_tools.h"
 
 namespace {
@@ -111,11 +113,14 @@ struct Result {
     int count;
     std::vector<Triangle> triangles;
     std::string warnings;
+    bool allocationFailed = false;
 };
 
 // triang on exactly n coordinates each (heap blocks of that size, so that the
-// sanitizer sees any access past them) with room for nmax triangles.
-Result run(const std::vector<double>& x, const std::vector<double>& y, int nmax = -1) {
+// sanitizer sees any access past them) with room for nmax triangles; with
+// failAfter 0 or more, the allocation that follows that many inside triang
+// fails.
+Result run(const std::vector<double>& x, const std::vector<double>& y, int nmax = -1, long failAfter = -1) {
     const int n = static_cast<int>(x.size());
     if (nmax < 0) nmax = 2 * n + 1;
     std::unique_ptr<double[]> xs(new double[x.size()]), ys(new double[y.size()]);
@@ -125,7 +130,11 @@ Result run(const std::vector<double>& x, const std::vector<double>& y, int nmax 
     Result r;
     {
         StdoutCapture out;
+        std::optional<testsupport::FailingAllocation> failing;
+        if (failAfter >= 0) failing.emplace(failAfter);
         r.count = plotlib::triang(xs.get(), ys.get(), n, i1.data(), i2.data(), i3.data(), nmax);
+        r.allocationFailed = failing.has_value() && failing->failed();
+        failing.reset();
         r.warnings = out.text();
     }
     for (int t = 0; t < r.count; ++t) r.triangles.push_back({i1[t], i2[t], i3[t]});
@@ -212,6 +221,37 @@ TEST_F(DelaunayTest, TooManyEdgesForOneInsertionStopsWithWarning121) {
     const Result r = run(x, y);
     EXPECT_EQ(r.count, 0);
     EXPECT_EQ(r.warnings, " <<<< Warning 121: Overflow - Too many edges in triang!\n");
+}
+
+// Memory that runs out at any one allocation of the triangulation: warning
+// 53 and no triangles, never a part of them; past the last allocation the
+// triangles are all there.
+TEST_F(DelaunayTest, NoMemoryAtAnyAllocationGivesWarning53AndNoTriangles) {
+    std::mt19937 rng(53);
+    std::uniform_real_distribution<double> u(0.0, 10.0);
+    std::vector<double> x, y;
+    for (int k = 0; k < 25; ++k) {
+        x.push_back(u(rng));
+        y.push_back(u(rng));
+    }
+    const Result full = run(x, y);
+    ASSERT_GT(full.count, 0);
+    ASSERT_EQ(full.warnings, "");
+    long failures = 0;
+    for (long after = 0; after < 100000; ++after) {
+        SCOPED_TRACE(after);
+        const Result r = run(x, y, -1, after);
+        if (!r.allocationFailed) {
+            EXPECT_EQ(r.triangles, full.triangles);
+            EXPECT_EQ(r.warnings, "");
+            break;
+        }
+        ++failures;
+        EXPECT_EQ(r.count, 0);
+        EXPECT_EQ(r.warnings, " <<<< Warning 53: Not enough memory in triang!\n");
+    }
+    // The working arrays, and the edges and gaps of the hull.
+    EXPECT_GT(failures, 10);
 }
 
 // Point sets that exercise the insertion: random, on a grid (many points on

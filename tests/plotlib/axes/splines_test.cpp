@@ -120,18 +120,24 @@ TEST(SplineInterpolation, AbscissaeOutsideTheirIntervalsAreSingular) {
 
 TEST(SplineIntervals, BracketFromAnyStart) {
     const double t[] = {0, 0, 1, 2, 3, 3.5, 4, 4};
+    const std::vector<double> one = {2}, two = {1, 3};
     struct Case {
+        const double* knots;
+        int count;
         double x;
         int left, flag;
     } cases[] = {
-        {-1, 1, -1}, {0, 2, 0}, {0.5, 2, 0}, {1, 3, 0}, {2.9, 4, 0},
-        {3.5, 6, 0}, {3.99, 6, 0}, {4, 8, 1}, {7, 8, 1},
+        {t, 8, -1, 1, -1}, {t, 8, 0, 2, 0}, {t, 8, 0.5, 2, 0}, {t, 8, 1, 3, 0}, {t, 8, 2.9, 4, 0},
+        {t, 8, 3.5, 6, 0}, {t, 8, 3.99, 6, 0}, {t, 8, 4, 8, 1}, {t, 8, 7, 8, 1},
+        // A single knot: below it, at it, above it.
+        {one.data(), 1, 1, 1, -1}, {one.data(), 1, 2, 1, 1}, {one.data(), 1, 5, 1, 1},
+        {two.data(), 2, 0, 1, -1}, {two.data(), 2, 1, 1, 0}, {two.data(), 2, 2.5, 1, 0}, {two.data(), 2, 3, 2, 1},
     };
     for (const Case& c : cases) {
         for (int start : {1, 3, 7, 8, 50}) {
-            SCOPED_TRACE(std::to_string(c.x) + " from " + std::to_string(start));
+            SCOPED_TRACE(std::to_string(c.count) + " knots, " + std::to_string(c.x) + " from " + std::to_string(start));
             int left = start, flag = 9;
-            plotlib::qqinterv(t, 8, c.x, left, flag);
+            plotlib::qqinterv(c.knots, c.count, c.x, left, flag);
             EXPECT_EQ(left, c.left);
             EXPECT_EQ(flag, c.flag);
         }

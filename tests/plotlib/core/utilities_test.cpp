@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -75,14 +76,20 @@ TEST(FormatTest, Integers) {
         {INT_MAX, 16, 0, 0, "2147483647"},
         {INT_MIN, 16, 14, 0, "   -2147483648"},
         {12, 5, 100, 0, "  12"},
+        // No room even for the terminator: nothing is written.
+        {42, 0, 0, 0, ""},
+        {-7, 0, 4, 1, ""},
+        {42, -3, 0, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        Guarded g(c.size);
+        Guarded g(std::max(c.size, 0));
         const int len = plotlib::qqfmti(c.value, g.data(), c.size, c.width, c.zeroFill);
-        EXPECT_STREQ(g.data(), c.expected);
+        if (c.size > 0) {
+            EXPECT_STREQ(g.data(), c.expected);
+        }
         EXPECT_EQ(len, static_cast<int>(std::string(c.expected).size()));
-        EXPECT_TRUE(g.untouched_after(c.size));
+        EXPECT_TRUE(g.untouched_after(std::max(c.size, 0)));
     }
 }
 
@@ -115,14 +122,20 @@ TEST(FormatTest, FixedPoint) {
         {1e30, 0, 64, 0, "1000000000000000000."},
         {-1e30, 2, 64, 0, "-10000000000000000.00"},
         {1.0, 400, 16, 0, "0.0000000000000"},
+        // No room even for the terminator: nothing is written.
+        {12.5, 2, 0, 0, ""},
+        {-3.0, 0, 0, 10, ""},
+        {12.5, 2, -1, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.value) + " / " + std::to_string(c.decimals));
-        Guarded g(c.size);
+        Guarded g(std::max(c.size, 0));
         const int len = plotlib::qqfmtf(c.value, c.decimals, g.data(), c.size, c.width);
-        EXPECT_STREQ(g.data(), c.expected);
+        if (c.size > 0) {
+            EXPECT_STREQ(g.data(), c.expected);
+        }
         EXPECT_EQ(len, static_cast<int>(std::string(c.expected).size()));
-        EXPECT_TRUE(g.untouched_after(c.size));
+        EXPECT_TRUE(g.untouched_after(std::max(c.size, 0)));
     }
 }
 

@@ -165,6 +165,17 @@ TEST_F(ShieldTest, FullStoreGivesWarning47) {
     EXPECT_EQ(st().shields.shieldRegionCount, 0);
 }
 
+// A region that fills the store to its last value still fits.
+TEST_F(ShieldTest, RegionThatFillsTheStoreExactlyIsKept) {
+    std::vector<double> xs(495, 1.0), ys(495, 2.0);
+    StdoutCapture out;
+    plotlib::qqshdreg(st(), 2, xs.data(), ys.data(), 5);  // 7 values
+    plotlib::qqshdreg(st(), plotlib::kRegionPolygon, xs.data(), ys.data(), 495);  // 993 values
+    EXPECT_EQ(st().shields.shieldValueCount, plotlib::kShieldCapacity);
+    EXPECT_EQ(st().shields.shieldRegionCount, 2);
+    EXPECT_EQ(out.text(), "");
+}
+
 // The frame of a user region is drawn before the region exists, so it is
 // not cut by it; the same frame drawn again lies inside the first region.
 TEST_F(ShieldTest, UserRegionsAreFramed) {
@@ -191,6 +202,14 @@ TEST_F(ShieldTest, UserRegionsAreFramed) {
     ASSERT_EQ(p.size(), 5u);
     EXPECT_TRUE(near(p[1], kPathDrawTo, 1000, 900, 1e-3));  // the top edge runs up
     EXPECT_TRUE(near(p[3], kPathDrawTo, 1050, 1000, 1e-3));
+    // While an axis plane of a 3-D axis system is active the frame still
+    // lies on the page, and the plane stays active for what follows.
+    st().axis.d3.planeActive = 1;
+    plotlib::shlrec(300, 300, 50, 30);
+    p = take_points();
+    ASSERT_EQ(p.size(), 5u);
+    EXPECT_TRUE(near(p[2], kPathDrawTo, 349, 329));
+    EXPECT_EQ(st().axis.d3.planeActive, 1);
 }
 
 TEST_F(ShieldTest, ShlresDropsTheLatestUserRegions) {

@@ -231,6 +231,12 @@ TEST_F(PictureLoading, FileKinds) {
          std::string("MM\0\x2a\0\0\0\x08\0\x02\x01\x00\0\x04\0\0\0\x01\0\x01\x23\x45\x01\x01\0\x03\0\0\0\x01\0\x07\0\0", 34) +
              std::string(4, '\0'),
          9, 0x12345, 7},
+        // One entry; the next directory's offset and what follows it look
+        // like a height entry but lie past the count.
+        {"big-endian TIFF, bytes after the directory",
+         std::string("MM\0\x2a\0\0\0\x08\0\x01\x01\x00\0\x03\0\0\0\x01\0\x05\0\0", 22) +
+             std::string("\x01\x01\0\x03\0\0\0\x01\0\x09\0\0", 12),
+         9, 5, 0},
         {"Windows metafile", std::string("\x01\x00\x09\x00\x00\x03", 6) + std::string(20, '\0'), 5, 0, 0},
         {"placeable metafile", std::string("\xd7\xcd\xc6\x9a", 4) + std::string(20, '\0'), 13, 0, 0},
         {"CGM", std::string("\x00\x22\x00\x00", 4), 2, 0, 0},

@@ -214,6 +214,8 @@ TEST_F(PngReader, FaultyFilesGiveTheirStatus) {
         {"over 2^26 pixels", makePng(1u << 14, 1u << 13, 8, 0, row), -2},
         {"short tRNS for RGB", makePng(1, 1, 8, 2, row, chunk("tRNS", std::string(2, '\0'))), -3},
         {"bKGD index beyond PLTE", makePng(3, 1, 8, 3, row, chunk("PLTE", std::string(9, 'x')) + chunk("bKGD", "\x07")), -3},
+        {"bKGD index within PLTE (no fault)",
+         makePng(3, 1, 8, 3, row, chunk("PLTE", std::string(9, 'x')) + chunk("bKGD", "\x02")), 0},
         {"filter byte 5", makePng(3, 1, 8, 0, std::string{5, 0, 1, 2}), -4},
         {"data that do not inflate", std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", std::string("\0\0\0\1\0\0\0\1\x08\0\0\0\0", 13)) + chunk("IDAT", "garbage!") + chunk("IEND", ""), -4},
     };

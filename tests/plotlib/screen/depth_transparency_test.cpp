@@ -159,6 +159,20 @@ TEST_F(ScreenDepth, SpanEndsOnOnePixelUseTheFirstEnd) {
     EXPECT_FLOAT_EQ(ds_->depthBuffer[3 * kWidth + 7], 0.25f);
 }
 
+// The pixels a span's rounded ends add beyond its exact ends take the colour
+// and depth of the nearer end.
+TEST_F(ScreenDepth, SpanPixelsBeyondItsEndsHoldTheEndValues) {
+    open(nullptr);
+    begin();
+    ASSERT_EQ(depth(0), 0);
+    const double a[3] = {10, 20, 30}, b[3] = {200, 150, 100};
+    plotlib::qqwzspan(*state_, 2.4, 5.6, 3, a, b, 0.25, 0.75);
+    EXPECT_EQ(copyRgb(2, 3), (Rgb{10, 20, 30}));
+    EXPECT_FLOAT_EQ(ds_->depthBuffer[3 * kWidth + 2], 0.25f);
+    EXPECT_EQ(copyRgb(6, 3), (Rgb{200, 150, 100}));
+    EXPECT_FLOAT_EQ(ds_->depthBuffer[3 * kWidth + 6], 0.75f);
+}
+
 TEST_F(ScreenDepth, SpanBlendingAndDepthRules) {
     open(nullptr);
     begin();

@@ -352,6 +352,29 @@ TEST_F(PixelAccess, ForeignBitmapFilesAreConvertedIntoTheWindow) {
     end();
 }
 
+// Stored palette values saved on a screen whose palette starts elsewhere
+// (a 16-colour screen starts at 0) mean the same colours after loading.
+TEST_F(PixelAccess, StoredValuesOfAnotherPaletteOffsetKeepTheirColours) {
+    open("640x480x8", 1);
+    const int offset = wl::systemPaletteOffset();
+    ASSERT_GT(offset, 3);
+    begin();
+    auto loaded = [&](int fileOffset, std::vector<uint8_t> values) {
+        const int header[9] = {3, 1, 8, 3, 8, 32, 0, 0, fileOffset};
+        const std::string path = scratch("stored.bmp");
+        writeBytes(path, bitmapFile(header, plotlib::kBitmapWin, values));
+        EXPECT_EQ(load(path), 0);
+        return std::vector<uint8_t>(t_->pixelCopy, t_->pixelCopy + t_->bitsSize);
+    };
+    const std::vector<uint8_t> here = loaded(offset, {30, 31, 32});
+    EXPECT_EQ(loaded(0, {static_cast<uint8_t>(30 - offset), static_cast<uint8_t>(31 - offset),
+                         static_cast<uint8_t>(32 - offset)}),
+              here);
+    EXPECT_EQ(loaded(offset - 3, {27, 28, 29}), here);
+    EXPECT_NE(loaded(offset, {27, 28, 29}), here);
+    end();
+}
+
 TEST_F(PixelAccess, LoadResultsForFilesThatCannotBeLoaded) {
     open(nullptr, 1);
     const std::string ok32 = bitmapFile(std::array<int, 9>{2, 2, 32, 8, 32, 32, 0, 4, 0}.data(), plotlib::kBitmapWin,

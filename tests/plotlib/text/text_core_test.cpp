@@ -353,11 +353,14 @@ TEST_F(TextHelpersTest, Utf8Decoding) {
         }
     }
     EXPECT_NE(out.text().find("Syntax error in UTF string"), std::string::npos);
-    // Trailing blanks do not count against the limit; 257 letters do.
+    // Trailing blanks do not count against the limit; 257 letters do. Either
+    // way nothing is written past the limit.
+    std::fill(std::begin(codes), std::end(codes), -7);
     std::string full(256, 'A');
     EXPECT_EQ(plotlib::qqutf8d(s, (full + "      ").c_str(), codes, 256, 0), 256);
     EXPECT_EQ(plotlib::qqutf8d(s, (full + "B").c_str(), codes, 256, 0), -2);
     EXPECT_NE(out.text().find("Not enough space in array"), std::string::npos);
+    EXPECT_EQ(std::count(codes + 256, std::end(codes), -7), 300 - 256);
 }
 
 TEST_F(TextHelpersTest, Utf8EncodingRoundTripsAndChecksRoom) {

@@ -180,6 +180,26 @@ TEST_F(TrueTypeTest, InternalCodesLookUpTheirLatin1Glyphs) {
     EXPECT_NE(plotlib::qqttfidx(*tt(), 'A', 0, status), plotlib::qqttfidx(*tt(), 127, 0, status));
 }
 
+// Segments of both kinds: a code's glyph by idDelta alone, or from the
+// glyphIdArray, whose values other than 0 take the segment's idDelta too,
+// both modulo 65536.
+TEST_F(TrueTypeTest, CmapSegmentsGiveTheirGlyphs) {
+    FontBuilder f = base_font();
+    for (int k = 0; k < 5; ++k) f.add(square(500));  // glyphs 2 .. 6
+    f.cmap['B'] = 3;
+    f.arraySegments = {{'a', {1, 0, 65535, 3}, 2}, {'x', {6, 4}, -2}};
+    ASSERT_EQ(load(f), 0);
+    struct Case {
+        int code, glyph;
+    };
+    for (Case c : {Case{'A', 1}, Case{'B', 3}, Case{'a', 3}, Case{'b', 0}, Case{'c', 1}, Case{'d', 5},
+                   Case{'e', 0}, Case{'x', 4}, Case{'y', 2}, Case{'q', 0}}) {
+        int status = -1;
+        EXPECT_EQ(plotlib::qqttfidx(*tt(), c.code, 1, status), c.glyph) << static_cast<char>(c.code);
+        EXPECT_EQ(status, 0) << static_cast<char>(c.code);
+    }
+}
+
 TEST_F(TrueTypeTest, OpenTypeWithShortMaxpIsRefused) {
     if (!have_file(kNimbusOtf)) GTEST_SKIP();
     coretest::StdoutCapture out;

@@ -36,9 +36,14 @@ class FontBuilder {
 public:
     std::vector<Glyph> glyphs{Glyph{}};  // glyph 0: no outline
     std::map<int, int> cmap;             // character code -> glyph
-    // A segment whose glyphs come from the glyphIdArray: code range start
-    // and the glyphs of its codes.
-    std::vector<std::pair<int, std::vector<int>>> arraySegments;
+    // A segment whose glyphs come from the glyphIdArray: code range start,
+    // the array values of its codes and the segment's idDelta.
+    struct ArraySegment {
+        int start;
+        std::vector<int> ids;
+        int delta = 0;
+    };
+    std::vector<ArraySegment> arraySegments;
     int headLength = 54, maxpLength = 32;
     int platform = 3, encoding = 1, format = 4;
     int locFormat = 1;
@@ -185,8 +190,8 @@ private:
         };
         std::vector<Seg> segs;
         for (auto [code, glyph] : cmap) segs.push_back({code, code, (glyph - code) & 0xFFFF, 0, {}});
-        for (const auto& [start, ids] : arraySegments)
-            segs.push_back({start, start + static_cast<int>(ids.size()) - 1, 0, 1, ids});
+        for (const ArraySegment& a : arraySegments)
+            segs.push_back({a.start, a.start + static_cast<int>(a.ids.size()) - 1, a.delta & 0xFFFF, 1, a.ids});
         segs.push_back({0xFFFF, 0xFFFF, 1, 0, {}});
         std::sort(segs.begin(), segs.end(), [](const Seg& a, const Seg& b) { return a.start < b.start; });
         const int n = static_cast<int>(segs.size());

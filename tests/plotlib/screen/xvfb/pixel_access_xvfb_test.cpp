@@ -116,17 +116,23 @@ TEST_F(GlPixels, DepthOpsSwitchTheDepthTest) {
 }
 
 TEST_F(GlPixels, TransparencyBufferBlendsIntoTheFrameBuffer) {
+    // Behind the second pixel red 40, green 80, blue 160: each channel
+    // moves towards its own source value.
+    plotlib::qqwwpix(state(), 5, 3, 0x01A05028);
     int error = -1;
     plotlib::qqwalpha(state(), 1, error);
     ASSERT_EQ(error, 0);
-    uint8_t* p = ds().alphaBuffer + 4 * (3 * kWidth + 4);
-    p[0] = 200;
-    p[1] = 100;
-    p[2] = 7;
-    p[3] = 128;
+    for (int x : {4, 5}) {
+        uint8_t* p = ds().alphaBuffer + 4 * (3 * kWidth + x);
+        p[0] = 200;
+        p[1] = 100;
+        p[2] = 7;
+        p[3] = 128;
+    }
     plotlib::qqwalpha(state(), 2, error);
     ASSERT_EQ(error, 0);
     EXPECT_EQ(pixel(4, 3), 0x01000000 | (((7 * 129) >> 8) << 16) | (((100 * 129) >> 8) << 8) | ((200 * 129) >> 8));
+    EXPECT_EQ(pixel(5, 3), 0x01000000 | (82 << 16) | (90 << 8) | 120);
 }
 
 }  // namespace

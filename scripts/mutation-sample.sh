@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# A sample of mutants, to see which faults the tests would let through:
+#
+#   scripts/mutation-sample.sh SEED COUNT FOLDER...
+#
+# Among the lines of the C++ sources below the folders that hold a
+# comparison, an arithmetic or logical operator, a constant or a call whose
+# result is used, COUNT lines are chosen in an order fixed by SEED; each gets
+# one mutation (scripts/mutation_lines.py lists the kinds), is built and
+# judged by the test program of its area (tests/CMakeLists.txt builds one per
+# source folder: test_plotlib, test_viewer2d, ...). One line per mutant:
+#   KILLED file:line kind      the test program failed, crashed or timed out
+#   SURVIVED file:line kind    it passed
+# and at the end "N killed of M". A mutant that does not compile is passed
+# over for the next line.
+#
+# Everything happens in build-mutation/: a copy of the checkout (the files git
+# tracks and the new ones it does not ignore) with its build in
+# build-mutation/build, so the checkout, its build and git status stay as they
+# were, also when the run is interrupted. A developer's tool, not part of CI.
+#
+# Environment: MUTATION_DIR (the copy, default build-mutation; two runs side
+# by side need one each), MUTATION_JOBS (compile jobs, default the number of cores),
+# MUTATION_SHARDS (test processes run side by side per mutant, default 4),
+# MUTATION_TIMEOUT (seconds for one test process; default three times the
+# slowest process of the run without mutant, plus a minute).
+set -euo pipefail
+
+if [ $# -lt 3 ] || ! [[ "$1" =~ ^[0-9]+$ ]] || ! [[ "$2" =~ ^[0-9]+$ ]]; then
+  echo "usage: $0 SEED COUNT FOLDER..." >&2
+  exit 2
+fi
+seed="$1"
+count="$2"
+shift 2
+folders=("$@")
+
+here="$(cd "$(dirname "$0")/.." && pwd)"
+work="${MUTATION_DIR:-$here/build-mutation}"
+build="$work/build"
+logs="$work/logs"
+jobs="${MUTATION_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+shards="${MUTATION_SHARDS:-4}"
+lines_tool="$here/scripts/mutation_lines.py"
+
+for folder in "${folders[@]}"; do
+  if [ ! -d "$here/$folder" ]; then
+    echo "no folder $folder in $here" >&2
+    exit 2
+  fi
+done
+
+mkdir -p "$work" "$logs"
+python3 "$lines_tool" sync "$here" "$work"
+
+# The state of the run, for the trap: the file under mutation and its saved
+# original, and the test processes running.
+mutated=""
+saved="$logs/original"
+running=()
+
+restore() {
+  if [ -n "$mutated" ]; then
+    # A fresh modification time, so the next build compiles the original again.
+    cp "$saved" "$work/$mutated"
+    touch "$work/$mutated"
+    mutated=""
+  fi
+}
+
+stop_tests() {
+  local pid
+  for pid in "${running[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${running[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  running=()
+}
+
+on_exit() {
+  stop_tests
+  restore
+}
+trap on_exit EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# The test build, with the flags of the normal one so that the compiler cache
+# serves the first build.
+export CCACHE_BASEDIR="$work"
+echo "building the test build in $build ..." >&2
+if ! bash "$work/scripts/build.sh" "$build" -DKAVRO_TESTS=ON -DKAVRO_SANITIZE=OFF -DKAVRO_FUZZ=OFF \
+    -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1" >"$logs/build.log" 2>&1; then
+  echo "the build without mutant fails; see $logs/build.log" >&2
+  exit 1
+fi
+
+program_of() {
+  local area="${1%%/*}"
+  echo "test_$area"
+}
+
+# Runs a test program in shards side by side; status 0 when every shard
+# passes, 1 as soon as one fails, crashes or runs out of time (the other
+# shards are stopped then).
+run_program() {
+  local program="$1" limit="$2" i failed=0
+  running=()
+  for ((i = 0; i < shards; ++i)); do
+    (
+      cd "$build/tests"
+      export GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$i" GTEST_FAIL_FAST=1
+      exec timeout -k 10 "$limit" "./$program" --gtest_brief=1
+    ) >"$logs/shard-$i.log" 2>&1 &
+    running+=("$!")
+  done
+  local live=("${running[@]}") finished status
+  while [ "${#live[@]}" -gt 0 ]; do
+    status=0
+    # Quiet: a crash is a verdict here, not news for the terminal.
+    wait -n -p finished "${live[@]}" 2>/dev/null || status=$?
+    if [ "$status" -ne 0 ]; then
+      failed=1
+      break
+    fi
+    for i in "${!live[@]}"; do
+      [ "${live[$i]}" = "$finished" ] && unset 'live[i]'
+    done
+    live=("${live[@]}")
+  done
+  stop_tests
+  return "$failed"
+}
+
+# The run without mutant: every program must pass, and its time sets the limit.
+declare -A limit_of=()
+for folder in "${folders[@]}"; do
+  program="$(program_of "$folder")"
+  [ -n "${limit_of[$program]:-}" ] && continue
+  if [ ! -x "$build/tests/$program" ]; then
+    echo "no test program $program for $folder" >&2
+    exit 1
+  fi
+  start=$SECONDS
+  if ! run_program "$program" 3600; then
+    echo "$program fails without a mutant; see $logs/shard-*.log" >&2
+    exit 1
+  fi
+  limit_of[$program]="${MUTATION_TIMEOUT:-$((3 * (SECONDS - start) + 60))}"
+  echo "$program passes in $((SECONDS - start)) s; limit per mutant ${limit_of[$program]} s" >&2
+done
+
+killed=0
+judged=0
+while IFS=$'\t' read -r file line column old new kind; do
+  [ "$judged" -ge "$count" ] && break
+  program="$(program_of "$file")"
+  cp "$work/$file" "$saved"
+  mutated="$file"
+  python3 "$lines_tool" apply "$work/$file" "$line" "$column" "$old" "$new"
+  if ! ninja -C "$build" -j "$jobs" "$program" >"$logs/mutant-build.log" 2>&1; then
+    echo "(does not compile: $file:$line $kind)" >&2
+    restore
+    continue
+  fi
+  if run_program "$program" "${limit_of[$program]}"; then
+    echo "SURVIVED $file:$line $kind"
+  else
+    echo "KILLED $file:$line $kind"
+    killed=$((killed + 1))
+  fi
+  judged=$((judged + 1))
+  restore
+done < <(python3 "$lines_tool" list "$seed" "$here" "${folders[@]}")
+
+echo "$killed killed of $judged"
