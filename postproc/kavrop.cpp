@@ -159,15 +159,17 @@ std::string plot_file_name(std::string_view stem, int nn) {
     return name;
 }
 
-int open_plot_file(std::string_view name) {
+platform::OpenSpec plot_file_spec(std::string_view name) {
     platform::OpenSpec spec;
     spec.name = std::string(name);
     spec.status = platform::FileStatus::Unknown;
     spec.access = platform::FileAccess::Sequential;
     spec.form = platform::FileForm::Formatted;
     spec.action = platform::FileAction::Write;
-    return platform::open_unit(IUPLT, spec);
+    return spec;
 }
+
+int open_plot_file(std::string_view name) { return platform::open_unit(IUPLT, plot_file_spec(name)); }
 
 void clear_plot_files(std::string_view stem) {
     std::vector<std::string> names;

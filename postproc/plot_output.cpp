@@ -65,12 +65,7 @@ void write_status_text_line(int status) {
 }
 
 int open_plot_output(std::string_view name) {
-    platform::OpenSpec spec;
-    spec.name = std::string(name);
-    spec.status = platform::FileStatus::Unknown;
-    spec.access = platform::FileAccess::Sequential;
-    spec.form = platform::FileForm::Formatted;
-    spec.action = platform::FileAction::Write;
+    platform::OpenSpec spec = plot_file_spec(name);
     spec.whole = true;
     plot_status = platform::open_unit(IUPLT, spec);
     return plot_status;

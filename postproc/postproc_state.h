@@ -13,6 +13,7 @@
 
 #include "messages/message_table.h"
 #include "platform/edit_format.h"
+#include "platform/units.h"
 #include "postproc/kavrop.h"
 
 namespace postproc {
@@ -168,9 +169,11 @@ inline constexpr int AXIS_9T = 33, AXIS_9H = 34, AXIS_9Z = 35, AXIS_9M = 36;
 // PLTDIR, the stem, the two characters of nn and ".PLT" (36 characters).
 std::string plot_file_name(std::string_view stem, int nn);
 
-// Opens a plot file itself on IUPLT for formatted sequential writing (created
-// when missing), as the clearing of the plot directory does; returns the
-// status of the file facility.
+// How a plot file is opened on IUPLT: formatted sequential writing, created
+// when missing.
+platform::OpenSpec plot_file_spec(std::string_view name);
+// Opens a plot file itself that way, as the clearing of the plot directory
+// does; returns the status of the file facility.
 int open_plot_file(std::string_view name);
 
 // Writing a plot file through these keeps the first failed write or close.

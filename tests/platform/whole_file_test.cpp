@@ -1,12 +1,10 @@
 #include "platform/whole_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,6 +12,7 @@
 
 #include "platform/iostat.h"
 #include "platform/units.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_drive.h"
 
 namespace {
@@ -41,25 +40,6 @@ platform::OpenSpec whole_spec(platform::FileStatus status = platform::FileStatus
     return spec;
 }
 
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit lim = old_;
-        lim.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, handler_);
-    }
-
-private:
-    struct rlimit old_ {};
-    void (*handler_)(int) = SIG_DFL;
-};
-
 // How a whole file can end: only the first takes the name; every other leaves
 // the old file of the name as it was and no temporary file behind.
 TEST(WholeFileUnit, TakesItsNameOnlyWhenClosedComplete) {
@@ -84,7 +64,7 @@ TEST(WholeFileUnit, TakesItsNameOnlyWhenClosedComplete) {
             case End::Remove: status = platform::close_unit(UNIT, true); break;
             case End::ProgramStop: platform::close_all_units(); break;
             case End::WriteFails: {
-                FileSizeLimit limit(8);
+                testsupport::FileSizeLimit limit(8);
                 platform::write_record(UNIT, std::string(100, 'x'));
                 status = platform::close_unit(UNIT);
                 EXPECT_NE(status, io::OK) << c.what;
@@ -133,7 +113,7 @@ TEST(WholeFileStream, RenamedOnlyWhenEverythingReachedTheFile) {
     {
         std::FILE* f = platform::fopen_whole(path, "wb", temp);
         ASSERT_NE(f, nullptr);
-        FileSizeLimit limit(4);
+        testsupport::FileSizeLimit limit(4);
         std::fputs("a longer picture", f);
         EXPECT_NE(platform::fclose_whole(f, temp, path, true), 0);
     }

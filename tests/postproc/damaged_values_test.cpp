@@ -16,6 +16,7 @@
 #include "tests/postproc/profile_fixture.h"
 #include "tests/postproc/time_series_fixture.h"
 #include "tests/support/temp_drive.h"
+#include "tests/postproc/kavrop_run.h"
 
 namespace postproc_test {
 namespace {
@@ -31,24 +32,7 @@ const std::string PX_LINE = " C:\\Kavro_win\\Kavro_dat\\DATPX.DAT\n";
 std::string at_point(int k) { return " Non-finite value (NaN or Inf) at time point " + std::to_string(k) + "\n"; }
 std::string in_record(int r) { return " Non-finite value (NaN or Inf) in record " + std::to_string(r) + "\n"; }
 
-struct KavropRun {
-    int status = -1;
-    std::string screen;
-};
-
-// KAVROP in this process, English, with the answers on its console.
-KavropRun run_kavrop(const std::string& answers) {
-    postproc::LANG = 2;
-    KavropRun r;
-    testsupport::ConsoleCapture console(answers);
-    try {
-        postproc::KAVROP();
-    } catch (const platform::ProgramStop& stop) {
-        r.status = stop.status;
-    }
-    r.screen = console.output();
-    return r;
-}
+using kavroptest::run_kavrop;
 
 // Plain layout, the whole window, time-series quantities 1 and 3 at every
 // point; profile quantities 1 and 9 at every position and picture.
@@ -81,7 +65,7 @@ struct Files {
 TEST(PostprocDamagedValues, IntactFilesGiveEveryPlotFile) {
     testsupport::TempDrive drive;
     Files().write(drive);
-    const KavropRun r = run_kavrop(ANSWERS);
+    const kavroptest::KavropRun r = run_kavrop(ANSWERS);
     EXPECT_EQ(r.status, 0) << r.screen;
     EXPECT_EQ(plot_files(drive),
               (std::vector<std::string>{"CURVIX01.PLT", "CURVIX03.PLT", "SURVIX01.PLT", "SURVIX09.PLT"}));
@@ -106,7 +90,7 @@ TEST(PostprocDamagedValues, TimeSeriesFileGivesNoCurveFile) {
         Files files;
         c.damage(files.series);
         files.write(drive);
-        const KavropRun r = run_kavrop(ANSWERS);
+        const kavroptest::KavropRun r = run_kavrop(ANSWERS);
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.screen.find(c.report + PT_LINE), std::string::npos) << r.screen;
         // The profile branch is not touched by the time-series file's damage.
@@ -122,7 +106,7 @@ TEST(PostprocDamagedValues, ADamagedHeaderOfTheTimeSeriesLeavesTheOldPlotFiles) 
     files.write(drive);
     drive.write_file(plot_name("01"), "old\r\n");
     drive.write_file(surface_name("01"), "old\r\n");
-    const KavropRun r = run_kavrop(ANSWERS);
+    const kavroptest::KavropRun r = run_kavrop(ANSWERS);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.screen.find(in_record(1) + PT_LINE), std::string::npos) << r.screen;
     EXPECT_EQ(drive.read_file(plot_name("01")), "old\r\n");
@@ -152,7 +136,7 @@ TEST(PostprocDamagedValues, ProfileFileGivesNoSurfaceFile) {
         Files files;
         c.damage(files.profile);
         files.write(drive);
-        const KavropRun r = run_kavrop(ANSWERS);
+        const kavroptest::KavropRun r = run_kavrop(ANSWERS);
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.screen.find(c.report + PX_LINE), std::string::npos) << r.screen;
         EXPECT_EQ(plot_files(drive), (std::vector<std::string>{"CURVIX01.PLT", "CURVIX03.PLT"}));
@@ -165,7 +149,7 @@ TEST(PostprocDamagedValues, ADamagedProfileHeaderLeavesTheOldSurfaceFiles) {
     files.profile.TEMP0 = NaN;
     files.write(drive);
     drive.write_file(surface_name("05"), "old\r\n");
-    const KavropRun r = run_kavrop(ANSWERS);
+    const kavroptest::KavropRun r = run_kavrop(ANSWERS);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.screen.find(in_record(1) + PX_LINE), std::string::npos) << r.screen;
     EXPECT_EQ(drive.read_file(surface_name("05")), "old\r\n");
@@ -181,7 +165,7 @@ TEST(PostprocDamagedValues, DerivedValuesBeyondTheNumbersAreDamageToo) {
     mesh[10] = mesh[9];
     files.profile.records[2] = mesh;
     files.write(drive);
-    const KavropRun r = run_kavrop("\n\n\n1\n0\n\n16\n0\n\n\n\n");
+    const kavroptest::KavropRun r = run_kavrop("\n\n\n1\n0\n\n16\n0\n\n\n\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.screen.find(at_point(1) + PX_LINE), std::string::npos) << r.screen;
     EXPECT_EQ(plot_files(drive), (std::vector<std::string>{"CURVIX01.PLT"}));

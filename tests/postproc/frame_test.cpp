@@ -15,6 +15,7 @@
 #include "postproc/postproc_state.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_drive.h"
+#include "tests/postproc/kavrop_run.h"
 
 namespace {
 
@@ -40,25 +41,7 @@ std::vector<std::string> all_plot_names() {
     return names;
 }
 
-struct FrameRun {
-    int status = -1;
-    bool stopped = false;
-    std::string screen;
-};
-
-// KAVROP in this process with a scripted console.
-FrameRun run_kavrop(std::string_view input) {
-    FrameRun r;
-    testsupport::ConsoleCapture console(input);
-    try {
-        postproc::KAVROP();
-    } catch (const platform::ProgramStop& stop) {
-        r.stopped = true;
-        r.status = stop.status;
-    }
-    r.screen = console.output();
-    return r;
-}
+using kavroptest::run_kavrop;
 
 TEST(PostprocFrame, PlotFileNamesComeFromTheNumberString) {
     EXPECT_EQ(postproc::plot_file_name(postproc::CURVE_STEM, 1), "C:\\Kavro_win\\Kavro_plot\\CURVIX01.PLT");
@@ -77,7 +60,7 @@ TEST(PostprocFrame, WithoutInputFilesItStopsAfterMessagesFourAndFive) {
     testsupport::TempDrive drive;
     const std::string old_plot = "C:\\Kavro_win\\Kavro_plot\\CURVIX01.PLT";
     drive.write_file(old_plot, "old\r\n");
-    const FrameRun r = run_kavrop("\n");
+    const kavroptest::KavropRun r = run_kavrop("\n");
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.screen, banner() + " \n" + line(MSGT(4)) + line(MSGT(5)));
@@ -130,7 +113,7 @@ TEST(PostprocFrame, TheDelimiterIsACommaOnlyWhenTheAnswerStartsWithOne) {
         testsupport::TempDrive drive;
         // An unreadable time-series file: its branch ends at once, then the end.
         drive.write_file(PT, "");
-        const FrameRun r = run_kavrop(std::string(c.answer) + "\n\n");
+        const kavroptest::KavropRun r = run_kavrop(std::string(c.answer) + "\n\n");
         EXPECT_TRUE(r.stopped);
         EXPECT_EQ(r.status, 1);  // the time-series file's fault
         EXPECT_EQ(postproc::DELIM, c.delim);
@@ -171,7 +154,7 @@ TEST(PostprocFrame, OnlyTheProfileFileGoesToTheProfileBranchAndItsCommentCheck) 
     std::memcpy(file.data() + 4, &nx, 4);
     std::fill_n(file.data() + 32, 144, ' ');
     drive.write_file(PX, file);
-    const FrameRun r = run_kavrop("\n");
+    const kavroptest::KavropRun r = run_kavrop("\n");
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(r.status, 1);  // no plot file could be made
     EXPECT_TRUE(r.screen.ends_with(" \n" + line(MSGT(57)))) << r.screen;
@@ -183,7 +166,7 @@ TEST(PostprocFrame, OnlyTheProfileFileGoesToTheProfileBranchAndItsCommentCheck) 
 TEST(PostprocFrame, TheEndOfTheConsoleInputTakesTheProgramEnd) {
     testsupport::TempDrive drive;
     drive.write_file(PT, "");
-    const FrameRun r = run_kavrop("");  // no answer to the delimiter question
+    const kavroptest::KavropRun r = run_kavrop("");  // no answer to the delimiter question
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.screen, banner() + " \n" + line(MSGT(6)) + line(MSGT(7)) + " \n" + line(MSGT(57)));

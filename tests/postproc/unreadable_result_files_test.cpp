@@ -12,6 +12,7 @@
 #include "tests/postproc/profile_fixture.h"
 #include "tests/postproc/time_series_fixture.h"
 #include "tests/support/temp_drive.h"
+#include "tests/postproc/kavrop_run.h"
 
 namespace postproc_test {
 namespace {
@@ -21,23 +22,7 @@ namespace fs = std::filesystem;
 const std::string PT_LINE = " C:\\Kavro_win\\Kavro_dat\\DATPT.DAT\n";
 const std::string PX_LINE = " C:\\Kavro_win\\Kavro_dat\\DATPX.DAT\n";
 
-struct KavropRun {
-    int status = -1;
-    std::string screen;
-};
-
-KavropRun run_kavrop(const std::string& answers) {
-    postproc::LANG = 2;
-    KavropRun r;
-    testsupport::ConsoleCapture console(answers);
-    try {
-        postproc::KAVROP();
-    } catch (const platform::ProgramStop& stop) {
-        r.status = stop.status;
-    }
-    r.screen = console.output();
-    return r;
-}
+using kavroptest::run_kavrop;
 
 // Plain layout, the whole window, time-series quantity 1; profile quantity 9.
 const std::string ANSWERS = "\n\n\n1\n0\n\n9\n0\n\n\n\n";
@@ -82,7 +67,7 @@ TEST(PostprocUnreadableFiles, TimeSeriesFileThatCannotBeReadLeavesBothBranchesPl
         Drive d;
         d.drive.write_file(PROFILE_FILE, d.profile.bytes());
         c.make(d);
-        const KavropRun r = run_kavrop(ANSWERS);
+        const kavroptest::KavropRun r = run_kavrop(ANSWERS);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(count_of(r.screen, c.report), 1u) << r.screen;
         EXPECT_EQ(count_of(r.screen, " IOSTAT="), 1u) << "one report only: " << r.screen;
@@ -98,7 +83,7 @@ TEST(PostprocUnreadableFiles, ProfileFileThatIsAFolderIsReportedAndLeavesTheSurf
     Drive d;
     d.drive.write_file(SERIES_FILE, d.series.bytes());
     fs::create_directories(d.drive.host(PROFILE_FILE));
-    const KavropRun r = run_kavrop(ANSWERS);
+    const kavroptest::KavropRun r = run_kavrop(ANSWERS);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(count_of(r.screen, std::string(" Error during opening the file\n") + PX_LINE + " IOSTAT= 140\n"), 1u)
         << r.screen;
@@ -112,7 +97,7 @@ TEST(PostprocUnreadableFiles, AMissingResultFileClearsTheOldPlotFilesOfItsBranch
     // run and go, as the whole plot directory used to.
     Drive d;
     d.drive.write_file(SERIES_FILE, d.series.bytes());
-    const KavropRun r = run_kavrop(ANSWERS);
+    const kavroptest::KavropRun r = run_kavrop(ANSWERS);
     EXPECT_EQ(r.status, 0) << r.screen;
     EXPECT_FALSE(d.drive.exists(surface_name("09")));
     EXPECT_NE(d.drive.read_file(plot_name("01")), "old curve\r\n");
