@@ -24,6 +24,7 @@ TEST(SurvixIxfind, BoundsFindTheirGridIndex) {
         {"slightly below A(5), beyond the tolerance", 5.0 - 1e-9, 5, 4},
         {"between A(8) and A(9), nearer A(9)", 8.6, 9, 9},
         {"between A(8) and A(9), nearer A(8)", 8.4, 9, 8},
+        {"midway between A(8) and A(9): the lower is nearest", 8.5, 9, 8},
         {"above A(9)", 12.0, 9, 9},
         {"below A(1)", -3.0, 1, 1},
         {"on A(1)", 1.0, 1, 1},

@@ -245,6 +245,10 @@ TEST_F(Pen3d, LinesAreClippedByMode) {
          {page(kPathMoveTo, 1, 0.5), page(kPathDrawTo, 1, 1)}},
         {"volume: the box does not clip", 1, {{'m', 0, 0, 0}, {'d', 1.5, 0, 5}},
          {page(kPathMoveTo, 0, 0), page(kPathDrawTo, 1.5, 0)}},
+        // The way back in starts from the point left, cut at the side X = 2.
+        {"volume: out and back in", 1, {{'m', 0, 0, 0}, {'d', 3, 0, 0}, {'d', 0, 1, 0}},
+         {page(kPathMoveTo, 0, 0), page(kPathDrawTo, 2, 0), page(kPathMoveTo, 2, 1.0 / 3.0),
+          page(kPathDrawTo, 0, 1)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -246,12 +246,15 @@ TEST_F(FitsFiles, FloatingPointValues) {
     out = output([&] { EXPECT_DOUBLE_EQ(plotlib::fitsflt("NOTHERE"), -1.0); });
     EXPECT_NE(out.find("Warning 200"), std::string::npos) << out;
 
-    // The reading stops at the first character that cannot continue a number.
+    // The reading stops at the first character that cannot continue a number,
+    // and at the end of the card for an exponent that reaches its last column.
     write("exp.fits", header({keyCard("SIMPLE", "T"), keyCard("BITPIX", "8"), keyCard("NAXIS", "0"),
-                              keyCard("DEXP", "1.25D3"), keyCard("BADEXP", "2.5E+")}));
+                              keyCard("DEXP", "1.25D3"), keyCard("BADEXP", "2.5E+"),
+                              card("EDGEEXP = " + std::string(65, ' ') + "1.5E3")}));
     ASSERT_EQ(plotlib::fitsopn("exp.fits"), 0);
     EXPECT_DOUBLE_EQ(plotlib::fitsflt("DEXP"), 1.25);
     EXPECT_DOUBLE_EQ(plotlib::fitsflt("BADEXP"), 2.5);
+    EXPECT_DOUBLE_EQ(plotlib::fitsflt("EDGEEXP"), 1500.0);
 }
 
 TEST_F(FitsFiles, StringValues) {

@@ -242,6 +242,7 @@ TEST_F(PictureLoading, FileKinds) {
         {"CGM", std::string("\x00\x22\x00\x00", 4), 2, 0, 0},
         {"HPGL", " SP1;PU;\n", 6, 0, 0},
         {"PDF", "%PDF-1.4\n", 12, 0, 0},
+        {"BMP signature alone", "BM", 3, 0, 0},
         {"empty", "", 0, 0, 0},
     };
     plotlib::LibraryState& s = state();
