@@ -271,6 +271,13 @@ bool is_directory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The status of a failed open of path: a missing folder is told apart from
+// a missing file.
+int open_failure(const std::string& path, int err) {
+    if (err == ENOENT && !is_directory(parent_dir(path))) return iostat::PATH_NOT_FOUND;
+    return iostat::from_errno(err);
+}
+
 // An unnamed file in the temporary directory: it has no name from the start,
 // so it vanishes at close and even when the program dies.
 int open_scratch_fd() {
@@ -438,11 +445,7 @@ int open_unit(int unit, const OpenSpec& spec) {
             }
             if (is_directory(u.path)) return iostat::IS_DIRECTORY;
             u.fd = create_whole_file_temp(u.path, u.temp_path);
-            if (u.fd < 0) {
-                int err = errno;
-                if (err == ENOENT && !is_directory(parent_dir(u.path))) return iostat::PATH_NOT_FOUND;
-                return iostat::from_errno(err);
-            }
+            if (u.fd < 0) return open_failure(u.path, errno);
             struct stat st {};
             if (::fstat(u.fd, &st) != 0) {
                 int err = errno;
@@ -474,11 +477,7 @@ int open_unit(int unit, const OpenSpec& spec) {
         do {
             u.fd = ::open(u.path.c_str(), flags, 0666);
         } while (u.fd < 0 && errno == EINTR);
-        if (u.fd < 0) {
-            int err = errno;
-            if (err == ENOENT && !is_directory(parent_dir(u.path))) return iostat::PATH_NOT_FOUND;
-            return iostat::from_errno(err);
-        }
+        if (u.fd < 0) return open_failure(u.path, errno);
         struct stat st {};
         if (::fstat(u.fd, &st) != 0) {
             int err = errno;
