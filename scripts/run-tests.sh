@@ -13,7 +13,8 @@ if [ "${1:-}" = "--sanitize" ]; then
   # The sanitizer build is also the fuzz build (scripts/run-fuzz.sh reuses it).
   dir="$here/build-sanitize"
   export CC=clang CXX=clang++
-  args=("${KAVRO_SANITIZE_ARGS[@]}")
+  # Each test program runs as eight shards rather than one process per test.
+  args=("${KAVRO_SANITIZE_ARGS[@]}" -DKAVRO_TEST_SHARDS=8)
 fi
 bash "$here/scripts/build.sh" "$dir" "${args[@]}"
 cd "$dir"

@@ -5,6 +5,8 @@
 
 #include "messages/message_table.h"
 
+namespace simulator_messages_test {
+
 namespace {
 
 using messages::SIMULATOR_MESSAGES;
@@ -171,3 +173,5 @@ TEST(SimulatorMessages, OutOfRangeLookupsAreEmpty) {
 }
 
 }  // namespace
+
+}  // namespace simulator_messages_test

@@ -6,6 +6,8 @@
 
 #include "simulator/control/clock.h"
 
+namespace break_signal_test {
+
 namespace {
 
 TEST(BreakSignal, HandlerRunsOnceThenTheDefaultActionReturns) {
@@ -20,3 +22,5 @@ TEST(BreakSignal, HandlerRunsOnceThenTheDefaultActionReturns) {
 }
 
 }  // namespace
+
+}  // namespace break_signal_test

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+namespace drive_path_test {
+
 namespace {
 
 // Sets or unsets an environment variable for one test and puts it back.
@@ -101,3 +103,5 @@ TEST(DrivePathCase, AnExistingFileIsFoundWhateverTheCaseOfItsName) {
 }
 
 }  // namespace
+
+}  // namespace drive_path_test

@@ -10,6 +10,7 @@
 #include "platform/iostat.h"
 
 namespace platform {
+namespace edit_format_test {
 namespace {
 
 struct WriteCase {
@@ -310,4 +311,5 @@ TEST(EditFormatDeathTest, ProgrammingErrorsAbort) {
 }
 
 }  // namespace
+}  // namespace edit_format_test
 }  // namespace platform

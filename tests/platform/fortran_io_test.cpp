@@ -10,6 +10,7 @@
 #include "platform/iostat.h"
 
 namespace platform {
+namespace fortran_io_test {
 namespace {
 
 class ConsoleIo : public ::testing::Test {
@@ -64,4 +65,5 @@ TEST_F(ConsoleIo, ReadFmtReportsAFaultyField) {
 }
 
 }  // namespace
+}  // namespace fortran_io_test
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace registry_test {
+
 namespace {
 
 TEST(RegistryTest, ValuesByKeyAndNameWhateverTheirCase) {
@@ -43,3 +45,5 @@ TEST(RegistryTest, ValuesByKeyAndNameWhateverTheirCase) {
 }
 
 }  // namespace
+
+}  // namespace registry_test

@@ -23,6 +23,8 @@
 #include "platform/program_stop.h"
 #include "tests/support/temp_drive.h"
 
+namespace units_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -1053,3 +1055,5 @@ TEST(ExclusiveOpen, FailsWhileAnotherProcessHoldsTheFile) {
 }
 
 }  // namespace
+
+}  // namespace units_test

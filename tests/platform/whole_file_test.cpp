@@ -15,6 +15,8 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_drive.h"
 
+namespace whole_file_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -144,3 +146,5 @@ TEST(WholeFileStream, LongestFileNameIsWrittenWhole) {
 }
 
 }  // namespace
+
+}  // namespace whole_file_test

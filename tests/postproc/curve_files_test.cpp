@@ -10,6 +10,7 @@
 #include "tests/postproc/time_series_fixture.h"
 
 namespace postproc_test {
+namespace curve_files_test {
 namespace {
 
 std::string repeat(std::string_view s, int n) {
@@ -208,4 +209,5 @@ TEST_F(PostprocCurveFilesTest, TimeAxisFileThatCannotBeOpenedIsReported) {
 }
 
 }  // namespace
+}  // namespace curve_files_test
 }  // namespace postproc_test

@@ -19,6 +19,7 @@
 #include "tests/postproc/kavrop_run.h"
 
 namespace postproc_test {
+namespace damaged_values_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -172,4 +173,5 @@ TEST(PostprocDamagedValues, DerivedValuesBeyondTheNumbersAreDamageToo) {
 }
 
 }  // namespace
+}  // namespace damaged_values_test
 }  // namespace postproc_test

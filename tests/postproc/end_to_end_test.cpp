@@ -16,6 +16,8 @@
 #include "tests/support/temp_drive.h"
 #include "tests/support/file_contents.h"
 
+namespace end_to_end_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -125,3 +127,5 @@ TEST_F(PostprocEndToEnd, AProgramBreakInTheMenuKeepsTheFilesWrittenSoFar) {
 }
 
 }  // namespace
+
+}  // namespace end_to_end_test

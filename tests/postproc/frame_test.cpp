@@ -17,6 +17,8 @@
 #include "tests/support/temp_drive.h"
 #include "tests/postproc/kavrop_run.h"
 
+namespace frame_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -275,3 +277,5 @@ TEST(PostprocFrame, TheTwoBuildsDifferInTheirLanguage) {
 }
 
 }  // namespace
+
+}  // namespace frame_test

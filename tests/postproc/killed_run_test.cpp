@@ -22,6 +22,7 @@
 #include "tests/support/temp_drive.h"
 
 namespace postproc_test {
+namespace killed_run_test {
 namespace {
 
 // Plain layout; all time-series quantities at every point; all profile
@@ -151,4 +152,5 @@ TEST(PostprocKilledRun, EveryPlotFileUnderItsNameIsWhole) {
 }
 
 }  // namespace
+}  // namespace killed_run_test
 }  // namespace postproc_test

@@ -7,6 +7,8 @@
 #include "postproc/kavrop.h"
 #include "postproc/postproc_state.h"
 
+namespace messages_test {
+
 namespace {
 
 using messages::POSTPROC_MESSAGES;
@@ -75,3 +77,5 @@ TEST(PostprocMessages, LookupFollowsTheRunningLanguage) {
 }
 
 }  // namespace
+
+}  // namespace messages_test

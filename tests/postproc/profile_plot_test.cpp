@@ -11,6 +11,7 @@
 #include "tests/postproc/profile_fixture.h"
 
 namespace postproc_test {
+namespace profile_plot_test {
 namespace {
 
 using postproc::PX;
@@ -355,4 +356,5 @@ TEST_F(PostprocProfilePlot, ReadFaultKeepsEarlierFilesAndWritesNoAxes) {
 }
 
 }  // namespace
+}  // namespace profile_plot_test
 }  // namespace postproc_test

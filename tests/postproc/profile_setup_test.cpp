@@ -11,6 +11,7 @@
 #include "tests/postproc/profile_fixture.h"
 
 namespace postproc_test {
+namespace profile_setup_test {
 namespace {
 
 using postproc::PX;
@@ -398,4 +399,5 @@ TEST_F(PostprocProfileSelection, ReadFaults) {
 }
 
 }  // namespace
+}  // namespace profile_setup_test
 }  // namespace postproc_test

@@ -11,6 +11,8 @@
 #include "postproc/rdreal.h"
 #include "tests/support/temp_drive.h"
 
+namespace rdreal_test {
+
 namespace {
 
 struct Parsed {
@@ -146,3 +148,5 @@ TEST(PostprocRdreal, AnotherProgramsTableSuppliesItsOwnTexts) {
 }
 
 }  // namespace
+
+}  // namespace rdreal_test

@@ -10,6 +10,7 @@
 #include "tests/postproc/time_series_fixture.h"
 
 namespace postproc_test {
+namespace time_series_test {
 namespace {
 
 using PostprocTimeSeriesTest = TimeSeriesTest;
@@ -323,4 +324,5 @@ TEST_F(PostprocTimeSeriesTest, TimesOutsideTheFileRangeAreReportedAndPassed) {
 }
 
 }  // namespace
+}  // namespace time_series_test
 }  // namespace postproc_test

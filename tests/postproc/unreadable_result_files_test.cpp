@@ -15,6 +15,7 @@
 #include "tests/postproc/kavrop_run.h"
 
 namespace postproc_test {
+namespace unreadable_result_files_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -104,4 +105,5 @@ TEST(PostprocUnreadableFiles, AMissingResultFileClearsTheOldPlotFilesOfItsBranch
 }
 
 }  // namespace
+}  // namespace unreadable_result_files_test
 }  // namespace postproc_test

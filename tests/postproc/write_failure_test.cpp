@@ -31,6 +31,7 @@
 #include "tests/support/temp_drive.h"
 
 namespace postproc_test {
+namespace write_failure_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -360,4 +361,5 @@ TEST(PostprocWriteFailure, APlotFileTakesItsNameOnlyAtItsClose) {
 }
 
 }  // namespace
+}  // namespace write_failure_test
 }  // namespace postproc_test

@@ -6,6 +6,8 @@
 #include "simulator/control/devsim.h"
 #include "tests/support/sim_state.h"
 
+namespace bandt_test {
+
 namespace {
 
 using sim::CB;
@@ -68,3 +70,5 @@ TEST(Constants, DerivedValuesOfTheStartUp) {
 }
 
 }  // namespace
+
+}  // namespace bandt_test

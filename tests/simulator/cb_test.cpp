@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+namespace cb_test {
+
 namespace {
 
 using sim::CB;
@@ -99,3 +101,5 @@ TEST(CBText, StartsBlank) {
 }
 
 }  // namespace
+
+}  // namespace cb_test

@@ -4,6 +4,8 @@
 
 #include "platform/local_clock.h"
 
+namespace clock_test {
+
 namespace {
 
 struct FixedClock {
@@ -77,3 +79,5 @@ TEST(BreakHandler, OnlySetsTheFlag) {
 }
 
 }  // namespace
+
+}  // namespace clock_test

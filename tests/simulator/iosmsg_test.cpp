@@ -12,6 +12,8 @@
 #include "tests/support/temp_drive.h"
 #include "tests/support/file_contents.h"
 
+namespace iosmsg_test {
+
 namespace {
 
 constexpr int SCREEN = platform::SCREEN_UNIT;
@@ -181,3 +183,5 @@ TEST(StatusTexts, PlatformFailureCodesHaveTheirTexts) {
 }
 
 }  // namespace
+
+}  // namespace iosmsg_test

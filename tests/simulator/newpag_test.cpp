@@ -5,6 +5,8 @@
 #include "platform/units.h"
 #include "tests/support/temp_drive.h"
 
+namespace newpag_test {
+
 namespace {
 
 struct PageCase {
@@ -32,3 +34,5 @@ INSTANTIATE_TEST_SUITE_P(Blocks, PageCounter,
                                            PageCase{16, 3, 19, false}));   // the first block counts from 16
 
 }  // namespace
+
+}  // namespace newpag_test

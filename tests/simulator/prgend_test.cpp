@@ -14,6 +14,8 @@
 #include "tests/support/temp_drive.h"
 #include "tests/support/sim_state.h"
 
+namespace prgend_test {
+
 namespace {
 
 using sim::CB;
@@ -275,3 +277,5 @@ TEST(ExitStatus, FailuresAreNonZero) {
 }
 
 }  // namespace
+
+}  // namespace prgend_test

@@ -24,6 +24,8 @@
 #include "tests/support/restart_state.h"
 #include "tests/support/sim_state.h"
 
+namespace restart_image_test {
+
 namespace {
 
 using sim::CB;
@@ -384,3 +386,5 @@ TEST_F(RestartImage, ASaveKilledInTheMiddleLeavesAWholeImage) {
 }
 
 }  // namespace
+
+}  // namespace restart_image_test

@@ -12,6 +12,8 @@
 #include "tests/support/process.h"
 #include "tests/support/temp_drive.h"
 
+namespace startup_test {
+
 namespace {
 
 using sim::CB;
@@ -131,3 +133,5 @@ TEST(Program, ASecondCopyIsRefusedAndLeavesTheFirstCopysProtocol) {
 }
 
 }  // namespace
+
+}  // namespace startup_test

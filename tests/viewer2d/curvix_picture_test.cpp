@@ -11,6 +11,7 @@
 #include "tests/viewer2d/curvix_fixture.h"
 
 namespace curvixtest {
+namespace curvix_picture_test {
 namespace {
 
 using curvix::CB2D;
@@ -357,4 +358,5 @@ TEST_F(CurvixTest, WindowDumpAgreesWithTheExportedPicture) {
 }
 
 }  // namespace
+}  // namespace curvix_picture_test
 }  // namespace curvixtest

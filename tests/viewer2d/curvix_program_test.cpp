@@ -6,6 +6,7 @@
 #include "tests/viewer2d/curvix_fixture.h"
 
 namespace curvixtest {
+namespace curvix_program_test {
 namespace {
 
 using curvix::CB2D;
@@ -249,4 +250,5 @@ TEST_F(CurvixTest, UnitLetterStandsBeforeTheClosingParenthesis) {
 }
 
 }  // namespace
+}  // namespace curvix_program_test
 }  // namespace curvixtest

@@ -4,6 +4,7 @@
 #include "tests/viewer2d/curvix_fixture.h"
 
 namespace curvixtest {
+namespace curvix_ranges_test {
 namespace {
 
 using curvix::CB2D;
@@ -137,4 +138,5 @@ TEST_F(CurvixRanges, RepeatedYesNoQuestionAcceptsOnlyLowerCase) {
 }
 
 }  // namespace
+}  // namespace curvix_ranges_test
 }  // namespace curvixtest

@@ -9,6 +9,8 @@
 #include "tests/support/process.h"
 #include "tests/support/temp_drive.h"
 
+namespace curvix_road_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -91,3 +93,5 @@ TEST_F(CurvixRoad, EmptyPlotDirectoryEndsWithStatusOne) {
 }
 
 }  // namespace
+
+}  // namespace curvix_road_test

@@ -8,6 +8,7 @@
 #include "tests/viewer2d/curvix_fixture.h"
 
 namespace curvixtest {
+namespace curvix_scales_test {
 namespace {
 
 using curvix::CB2D;
@@ -167,4 +168,5 @@ TEST_F(CurvixTest, RangeLineAfterTheNegativeCurrentRule) {
 }
 
 }  // namespace
+}  // namespace curvix_scales_test
 }  // namespace curvixtest

@@ -13,6 +13,7 @@
 #include "tests/viewer2d/curvix_fixture.h"
 
 namespace curvixtest {
+namespace curvix_whole_exports_test {
 namespace {
 
 const std::string PNG = PLOT_DIR + "CURVIX-2024.07.05-09.30-YT.PNG";
@@ -79,4 +80,5 @@ TEST_F(CurvixWholeExports, ProgramUnderAFileSizeLimitEndsWithStatusOne) {
 #endif
 
 }  // namespace
+}  // namespace curvix_whole_exports_test
 }  // namespace curvixtest

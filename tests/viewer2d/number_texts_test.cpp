@@ -7,6 +7,8 @@
 
 #include "viewer2d/number_texts.h"
 
+namespace number_texts_test {
+
 namespace {
 
 struct Scaled {
@@ -134,3 +136,5 @@ TEST(NumberTexts, FixedWidthForms) {
 }
 
 }  // namespace
+
+}  // namespace number_texts_test

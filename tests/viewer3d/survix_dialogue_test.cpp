@@ -8,6 +8,7 @@
 #include "tests/viewer3d/survix_fixture.h"
 
 namespace survixtest {
+namespace survix_dialogue_test {
 namespace {
 
 using survix::CB3D;
@@ -349,4 +350,5 @@ TEST_F(SurvixDialogue, LineSpacingIsReadThroughTwoCharacters) {
 }
 
 }  // namespace
+}  // namespace survix_dialogue_test
 }  // namespace survixtest

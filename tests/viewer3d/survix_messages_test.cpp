@@ -5,6 +5,8 @@
 
 #include "viewer3d/survix_state.h"
 
+namespace survix_messages_test {
+
 namespace {
 
 using messages::SURVIX_EARLY_MESSAGES;
@@ -71,3 +73,5 @@ TEST(SurvixMessages, EarlyBuildDiffersInPair24Only) {
 }
 
 }  // namespace
+
+}  // namespace survix_messages_test

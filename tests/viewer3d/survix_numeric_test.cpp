@@ -6,6 +6,7 @@
 #include "tests/viewer3d/survix_fixture.h"
 
 namespace survixtest {
+namespace survix_numeric_test {
 namespace {
 
 using survix::CB3D;
@@ -127,4 +128,5 @@ TEST_F(SurvixIntequ, EquidistantMeshIsReproduced) {
 }
 
 }  // namespace
+}  // namespace survix_numeric_test
 }  // namespace survixtest

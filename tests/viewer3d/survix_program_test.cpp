@@ -13,6 +13,7 @@
 #include "tests/viewer3d/survix_fixture.h"
 
 namespace survixtest {
+namespace survix_program_test {
 namespace {
 
 using survix::CB3D;
@@ -173,4 +174,5 @@ TEST_F(SurvixTest, GermanBuildTalksGermanAndErrorStopsGiveStatusOne) {
 #endif
 
 }  // namespace
+}  // namespace survix_program_test
 }  // namespace survixtest

@@ -8,6 +8,7 @@
 #include "viewer3d/survix_reader.h"
 
 namespace survixtest {
+namespace survix_reader_test {
 namespace {
 
 using survix::CB3D;
@@ -318,4 +319,5 @@ TEST(SurvixFields, ValueFieldsReadAsTheEditFormatReadsThem) {
 }
 
 }  // namespace
+}  // namespace survix_reader_test
 }  // namespace survixtest

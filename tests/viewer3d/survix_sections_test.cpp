@@ -18,6 +18,8 @@
 #include "tests/viewer3d/survix_plots_fixture.h"
 #include "viewer3d/survix_plots.h"
 
+namespace survix_sections_test {
+
 namespace {
 
 using survix::CB3D;
@@ -553,3 +555,5 @@ TEST(SurvixSectionPlot, SinglePointRangesDrawWithoutDivisionByZero) {
 }
 
 }  // namespace
+
+}  // namespace survix_sections_test

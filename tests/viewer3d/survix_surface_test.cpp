@@ -16,6 +16,8 @@
 #include "viewer3d/survix_main.h"
 #include "viewer3d/survix_plots.h"
 
+namespace survix_surface_test {
+
 namespace {
 
 using survix::CB3D;
@@ -482,3 +484,5 @@ TEST(SurvixSurface, AnnotationLinesShowRangesAndView) {
 }
 
 }  // namespace
+
+}  // namespace survix_surface_test

@@ -5,6 +5,7 @@
 #include "tests/viewer3d/survix_fixture.h"
 
 namespace survixtest {
+namespace survix_zedit_test {
 namespace {
 
 using survix::CB3D;
@@ -123,4 +124,5 @@ TEST_F(SurvixZedit, MenuIsWrittenInTheLanguageOfTheBuild) {
 }
 
 }  // namespace
+}  // namespace survix_zedit_test
 }  // namespace survixtest

@@ -16,6 +16,8 @@
 #include "tests/support/sim_state.h"
 #include "tests/support/temp_drive.h"
 
+namespace datpt_tools_test {
+
 namespace {
 
 using sim::CB;
@@ -218,3 +220,5 @@ TEST_F(DatptTools, ConverterWritesRowsAndForwardVoltage) {
 }
 
 }  // namespace
+
+}  // namespace datpt_tools_test

@@ -17,6 +17,8 @@
 
 #include "tests/support/metafile_records.h"
 
+namespace metafile_dc_test {
+
 namespace {
 
 namespace wl = winlayer;
@@ -295,3 +297,5 @@ TEST_F(MetafileDc, WriteErrorsSurfaceAtClose) {
 }
 
 }  // namespace
+
+}  // namespace metafile_dc_test

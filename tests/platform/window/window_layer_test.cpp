@@ -20,6 +20,8 @@
 #include "plotlib/raster/wide_lines.h"
 #include "plotlib/raster/window_rasteriser.h"
 
+namespace window_layer_test {
+
 using namespace winlayer;
 
 namespace {
@@ -721,3 +723,5 @@ TEST_F(WindowLayer, MalformedScreenSettingIsReportedAndIgnored) {
         EXPECT_EQ(screenInfo().bitsPerPixel, 32) << bad;
     }
 }
+
+}  // namespace window_layer_test

@@ -12,6 +12,8 @@
 #include "plotlib/gravex.h"
 #include "tests/plotlib/axes/view3d_fixture.h"
 
+namespace axes_in_planes_test {
+
 namespace {
 
 class AxesInPlanes : public view3dtest::Plot3dTest {
@@ -197,3 +199,5 @@ TEST_F(AxesInPlanes, VerticalLabelsTurnWithTheViewQuadrant) {
 }
 
 }  // namespace
+
+}  // namespace axes_in_planes_test

@@ -15,6 +15,8 @@
 #include "plotlib/raster/driver_state.h"
 #include "tests/plotlib/axes/axis_fixture.h"
 
+namespace axis_clipping_test {
+
 namespace {
 
 class AxisClippingTest : public axestest::AxisPlotTest {
@@ -263,3 +265,5 @@ TEST_F(AxisClippingTest, AzimuthalCellVisibility) {
 }
 
 }  // namespace
+
+}  // namespace axis_clipping_test

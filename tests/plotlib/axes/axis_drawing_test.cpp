@@ -21,6 +21,8 @@
 #include "plotlib/text/text_core.h"
 #include "tests/plotlib/core/plot_session.h"
 
+namespace axis_drawing_test {
+
 namespace {
 
 using plotlib::LibraryState;
@@ -563,3 +565,5 @@ TEST_F(AxisDrawTest, ExtremeSettingsStayWithinTheIntRange) {
 }
 
 }  // namespace
+
+}  // namespace axis_drawing_test

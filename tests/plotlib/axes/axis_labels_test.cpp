@@ -14,6 +14,8 @@
 #include "plotlib/text/text_core.h"
 #include "tests/plotlib/text/text_fixture.h"
 
+namespace axis_labels_test {
+
 namespace {
 
 class LabelTest : public texttest::TextTest {
@@ -326,3 +328,5 @@ TEST_F(LabelTest, MapLabelFormAndCountWarningBackAtEveryPlot) {
 }
 
 }  // namespace
+
+}  // namespace axis_labels_test

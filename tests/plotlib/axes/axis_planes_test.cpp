@@ -11,6 +11,8 @@
 #include "plotlib/gravex.h"
 #include "tests/plotlib/axes/view3d_fixture.h"
 
+namespace axis_planes_test {
+
 namespace {
 
 using view3dtest::warned;
@@ -149,3 +151,5 @@ TEST_F(AxisPlanes, LinesInThePlaneAreProjected) {
 }
 
 }  // namespace
+
+}  // namespace axis_planes_test

@@ -11,6 +11,8 @@
 
 #include "tests/plotlib/axes/axis_fixture.h"
 
+namespace axis_scaling_test {
+
 namespace {
 
 class AxisScalingTest : public axestest::AxisPlotTest {
@@ -256,3 +258,5 @@ TEST_F(AxisScalingTest, WarningsAfterScalingNameTheCaller) {
 }
 
 }  // namespace
+
+}  // namespace axis_scaling_test

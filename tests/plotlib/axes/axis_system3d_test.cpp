@@ -13,6 +13,8 @@
 #include "plotlib/gravex.h"
 #include "tests/plotlib/axes/view3d_fixture.h"
 
+namespace axis_system3d_test {
+
 namespace {
 
 using view3dtest::warned;
@@ -435,3 +437,5 @@ TEST_F(AxisSystem3d, AxesInPlanesUseLargerTexts) {
 }
 
 }  // namespace
+
+}  // namespace axis_system3d_test

@@ -15,6 +15,8 @@
 #include "plotlib/core/defaults.h"
 #include "tests/plotlib/axes/axis_fixture.h"
 
+namespace axis_system_test {
+
 namespace {
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
@@ -651,3 +653,5 @@ TEST_F(AxisPictureTest, BackgroundOfMapsFollowsTheirOutline) {
 }
 
 }  // namespace
+
+}  // namespace axis_system_test

@@ -15,6 +15,8 @@
 #include "plotlib/gravex.h"
 #include "tests/plotlib/core/library_fixture.h"
 
+namespace calendar_test {
+
 namespace {
 
 using namespace std::chrono;
@@ -253,3 +255,5 @@ TEST_F(DateCalendar, PublicDateRoutinesActAtEveryLevel) {
 }
 
 }  // namespace
+
+}  // namespace calendar_test

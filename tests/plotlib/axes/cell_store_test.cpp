@@ -9,6 +9,8 @@
 
 #include "tests/plotlib/core/library_fixture.h"
 
+namespace cell_store_test {
+
 namespace {
 
 class CellStoreTest : public coretest::LibraryTest {
@@ -188,3 +190,5 @@ TEST_F(CellStoreTest, FreeingReportsFailedFilingAndASecondCreationReplacesTheSto
 }
 
 }  // namespace
+
+}  // namespace cell_store_test

@@ -14,6 +14,8 @@
 #include "tests/plotlib/core/library_fixture.h"
 #include "tests/plotlib/draw/pipe_fixture.h"
 
+namespace clipping3d_test {
+
 namespace {
 
 using drawtest::PathPoint;
@@ -420,3 +422,5 @@ TEST_F(ClipBox3d, PointChecksCountNaNsAndReportPointsOutside) {
 }
 
 }  // namespace
+
+}  // namespace clipping3d_test

@@ -16,6 +16,8 @@
 #include "plotlib/gravex.h"
 #include "tests/plotlib/axes/curve_fixture.h"
 
+namespace curves_test {
+
 namespace {
 
 using coretest::StdoutCapture;
@@ -589,3 +591,5 @@ TEST_F(CurveTest, DefaultsOfEveryPlot) {
 }
 
 }  // namespace
+
+}  // namespace curves_test

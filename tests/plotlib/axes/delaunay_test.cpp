@@ -25,6 +25,8 @@
 #include "tests/support/allocation_limit.h"
 #include "tests/support/display_tools.h"
 
+namespace delaunay_test {
+
 namespace {
 
 using coretest::StdoutCapture;
@@ -427,3 +429,5 @@ TEST_F(DelaunayTest, RandomPointsGiveTheTrianglesOfQdelaunay) {
 }
 
 }  // namespace
+
+}  // namespace delaunay_test

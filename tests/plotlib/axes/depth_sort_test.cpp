@@ -22,6 +22,8 @@
 #include "tests/plotlib/axes/zbuffer_fixture.h"
 #include "tests/support/plot_device.h"
 
+namespace depth_sort_test {
+
 namespace {
 
 using zbuftest::printed;
@@ -553,3 +555,5 @@ TEST_F(SortedPictures, SameBytesAsBeforeAndAsStraightDrawing) {
     }
 }
 }  // namespace
+
+}  // namespace depth_sort_test

@@ -13,6 +13,8 @@
 #include "plotlib/raster/driver_state.h"
 #include "tests/plotlib/axes/zbuffer_fixture.h"
 
+namespace lighting_test {
+
 namespace {
 
 using zbuftest::printed;
@@ -325,3 +327,5 @@ TEST_F(Lighting, EveryPlotStartsWithTheDefaults) {
 }
 
 }  // namespace
+
+}  // namespace lighting_test

@@ -22,6 +22,8 @@
 #include "plotlib/raster/raster_page.h"
 #include "tests/plotlib/axes/map_fixture.h"
 
+namespace map_axes_test {
+
 namespace {
 
 using maptest::Pt;
@@ -558,3 +560,5 @@ TEST_F(MapPage, FourMapsOnOnePage) {
 }
 
 }  // namespace
+
+}  // namespace map_axes_test

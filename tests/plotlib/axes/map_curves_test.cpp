@@ -17,6 +17,8 @@
 #include "plotlib/gravex.h"
 #include "tests/plotlib/axes/curve_fixture.h"
 
+namespace map_curves_test {
+
 namespace {
 
 using coretest::StdoutCapture;
@@ -293,3 +295,5 @@ TEST_F(MapCurves, PointsWithoutPlotPositionLiftThePen) {
 }
 
 }  // namespace
+
+}  // namespace map_curves_test

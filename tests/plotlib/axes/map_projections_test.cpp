@@ -13,6 +13,8 @@
 #include "plotlib/gravex.h"
 #include "tests/plotlib/axes/map_fixture.h"
 
+namespace map_projections_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -325,3 +327,5 @@ TEST_F(Projections, ProjectedPositionsAreLimited) {
 }
 
 }  // namespace
+
+}  // namespace map_projections_test

@@ -8,6 +8,8 @@
 
 #include "tests/plotlib/core/library_fixture.h"
 
+namespace object_placement_test {
+
 namespace {
 
 class ObjectPlacement : public coretest::LibraryTest {
@@ -199,3 +201,5 @@ TEST_F(ObjectPlacement, SphereInsideTheBox) {
 }
 
 }  // namespace
+
+}  // namespace object_placement_test

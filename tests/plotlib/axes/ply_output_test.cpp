@@ -21,6 +21,8 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/support/ply_reader.h"
 
+namespace ply_output_test {
+
 namespace {
 
 using coretest::StdoutCapture;
@@ -378,3 +380,5 @@ TEST_F(PlyTest, TheEndOfThePlotDiscardsAnUnfinishedCollection) {
 }
 
 }  // namespace
+
+}  // namespace ply_output_test

@@ -15,6 +15,8 @@
 #include "tests/plotlib/core/library_fixture.h"
 #include "tests/plotlib/draw/pipe_fixture.h"
 
+namespace polygons3d_test {
+
 namespace {
 
 // Box of 2 x 2 x 2; X = x, Y = y, W = 2; page point (1000 + 50 x, 1000 - 50 y).
@@ -427,3 +429,5 @@ TEST_F(Shading3d, NormalsFromACentrePoint) {
 }
 
 }  // namespace
+
+}  // namespace polygons3d_test

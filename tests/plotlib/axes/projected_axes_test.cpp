@@ -14,6 +14,8 @@
 #include "plotlib/gravex.h"
 #include "tests/plotlib/axes/view3d_fixture.h"
 
+namespace projected_axes_test {
+
 namespace {
 
 class ProjectedAxes : public view3dtest::Plot3dTest {
@@ -180,3 +182,5 @@ TEST_F(ProjectedAxes, TooManyTicksWarnOnce) {
 }
 
 }  // namespace
+
+}  // namespace projected_axes_test

@@ -10,6 +10,8 @@
 #include "plotlib/gravex.h"
 #include "tests/plotlib/axes/axis_fixture.h"
 
+namespace smith_chart_test {
+
 namespace {
 
 class SmithChartTest : public coretest::LibraryTest {
@@ -84,3 +86,5 @@ TEST_F(SmithChartTest, OutsideALevelNothingIsWritten) {
 }
 
 }  // namespace
+
+}  // namespace smith_chart_test

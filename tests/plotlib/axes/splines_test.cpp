@@ -13,6 +13,8 @@
 #include "plotlib/gravex.h"
 #include "tests/plotlib/axes/curve_fixture.h"
 
+namespace splines_test {
+
 namespace {
 
 using coretest::StdoutCapture;
@@ -354,3 +356,5 @@ TEST_F(LogSplineCurves, ValuesOfZeroOrLessBecomeOneMillionth) {
 }
 
 }  // namespace
+
+}  // namespace splines_test

@@ -20,6 +20,8 @@
 #include "tests/plotlib/axes/zbuffer_fixture.h"
 #include "tests/support/plot_device.h"
 
+namespace triangle_output_test {
+
 namespace {
 
 using zbuftest::printed;
@@ -488,3 +490,5 @@ TEST_F(Triangles, ColourInterpolatedTrianglesInTheImage) {
 }
 
 }  // namespace
+
+}  // namespace triangle_output_test

@@ -12,6 +12,8 @@
 #include "plotlib/raster/driver_state.h"
 #include "tests/plotlib/axes/zbuffer_fixture.h"
 
+namespace zbuffer_test {
+
 namespace {
 
 using zbuftest::printed;
@@ -208,3 +210,5 @@ TEST_F(ZBuffer, OffscreenBufferNests) {
 }
 
 }  // namespace
+
+}  // namespace zbuffer_test

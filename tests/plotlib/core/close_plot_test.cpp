@@ -22,6 +22,8 @@
 #include "tests/support/file_contents.h"
 #include "tests/support/file_size_limit.h"
 
+namespace close_plot_test {
+
 namespace {
 
 using coretest::PlotSession;
@@ -360,3 +362,5 @@ TEST_F(ClosePlot, ThroughTheProgramsEntries) {
 }
 
 }  // namespace
+
+}  // namespace close_plot_test

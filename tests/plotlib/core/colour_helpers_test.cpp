@@ -12,6 +12,8 @@
 
 #include "plotlib/raster/driver_state.h"
 
+namespace colour_helpers_test {
+
 namespace {
 
 using plotlib::DriverState;
@@ -313,3 +315,5 @@ TEST(QqchrmapTest, WindowsAndUnicodeCodes) {
 }
 
 }  // namespace
+
+}  // namespace colour_helpers_test

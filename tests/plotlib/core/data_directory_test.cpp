@@ -12,6 +12,8 @@
 #include "library_fixture.h"
 #include "platform/registry.h"
 
+namespace data_directory_test {
+
 namespace {
 
 using coretest::LibraryTest;
@@ -188,3 +190,5 @@ TEST(SmallDeviceRoutinesTest, Stubs) {
 }
 
 }  // namespace
+
+}  // namespace data_directory_test

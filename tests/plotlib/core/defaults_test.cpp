@@ -9,6 +9,8 @@
 #include "plotlib/gravex.h"
 #include "tests/plotlib/core/plot_session.h"
 
+namespace defaults_test {
+
 namespace {
 
 using coretest::PlotSession;
@@ -173,3 +175,5 @@ TEST_F(Defaults, LevelZeroSettingsSurviveThePlot) {
 }
 
 }  // namespace
+
+}  // namespace defaults_test

@@ -12,6 +12,8 @@
 #include "plotlib/gravex.h"
 #include "tests/plotlib/core/plot_session.h"
 
+namespace device_page_test {
+
 namespace {
 
 using coretest::PlotSession;
@@ -368,3 +370,5 @@ TEST_F(DevicePage, GetscrAnswersAtEveryPlotLevel) {
 }
 
 }  // namespace
+
+}  // namespace device_page_test

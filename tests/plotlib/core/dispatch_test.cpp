@@ -16,6 +16,8 @@
 #include "plotlib/raster/raster_page.h"
 #include "tests/support/plot_device.h"
 
+namespace dispatch_test {
+
 namespace {
 
 using plotlib::DispatchRecord;
@@ -291,3 +293,5 @@ TEST(Dispatch, DriverOptionKeepsOnlyCodesZeroAndOne) {
 }
 
 }  // namespace
+
+}  // namespace dispatch_test

@@ -11,6 +11,8 @@
 #include "library_fixture.h"
 #include "plotlib/core/state.h"
 
+namespace entries_test {
+
 namespace {
 
 using coretest::LibraryTest;
@@ -278,3 +280,5 @@ TEST_F(EntriesTest, LevelAndKeywordWarningsInsideAPlot) {
 }
 
 }  // namespace
+
+}  // namespace entries_test

@@ -12,6 +12,8 @@
 #include "plotlib/core/entries.h"
 #include "plotlib/core/state.h"
 
+namespace entry_seam_test {
+
 namespace {
 
 struct Seen {
@@ -74,3 +76,5 @@ TEST_F(EntrySeam, RecordsTextsNumbersAndStillCallsTheRoutine) {
 }
 
 }  // namespace
+
+}  // namespace entry_seam_test

@@ -17,6 +17,8 @@
 #include "tests/plotlib/core/plot_session.h"
 #include "tests/support/file_contents.h"
 
+namespace open_plot_test {
+
 namespace {
 
 using coretest::PlotSession;
@@ -531,3 +533,5 @@ TEST_F(OpenPlot, LevelChecksOfEraseAndQqlang) {
 }
 
 }  // namespace
+
+}  // namespace open_plot_test

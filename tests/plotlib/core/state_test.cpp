@@ -15,6 +15,8 @@
 #include "plotlib/gravex.h"
 #include "plotlib/raster/driver_state.h"
 
+namespace state_test {
+
 namespace {
 
 using coretest::LibraryTest;
@@ -345,3 +347,5 @@ TEST_F(StateTest, TooManyThreadsEndsTheProgram) {
 }
 
 }  // namespace
+
+}  // namespace state_test

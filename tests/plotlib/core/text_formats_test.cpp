@@ -15,6 +15,8 @@
 #include "tests/support/plot_device.h"
 #include "tests/support/temp_drive.h"
 
+namespace text_formats_test {
+
 namespace {
 
 using testsupport::PlotDevice;
@@ -372,3 +374,5 @@ TEST_F(TextPlot, JavaSourceHasHeaderClassClearRectAndEnd) {
 }
 
 }  // namespace
+
+}  // namespace text_formats_test

@@ -11,6 +11,8 @@
 
 #include "library_fixture.h"
 
+namespace utilities_test {
+
 namespace {
 
 using coretest::LibraryTest;
@@ -294,3 +296,5 @@ TEST_F(UtilitiesSpanTest, TextSpanIsTurnedBackAndDrawnAsOneLine) {
         EXPECT_EQ(xs[1], 10.0);  // the filler's arrays stay as they were
     }
 }
+
+}  // namespace utilities_test

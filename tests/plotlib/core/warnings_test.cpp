@@ -12,6 +12,8 @@
 #include "plotlib/core/warnings.h"
 #include "plotlib/gravex.h"
 
+namespace warnings_test {
+
 namespace {
 
 using coretest::LibraryTest;
@@ -415,3 +417,5 @@ TEST_F(WarningsTest, ErrorFileThatCannotBeOpenedLeavesStandardOutput) {
 }
 
 }  // namespace
+
+}  // namespace warnings_test

@@ -10,6 +10,8 @@
 #include "tests/plotlib/core/library_fixture.h"
 #include "tests/plotlib/draw/fill_fixture.h"
 
+namespace arcs_test {
+
 namespace {
 
 using drawtest::FillTest;
@@ -93,3 +95,5 @@ TEST_F(FillTest, ArcKeepsStyleAndColourAndRejectsBadAxes) {
 }
 
 }  // namespace
+
+}  // namespace arcs_test

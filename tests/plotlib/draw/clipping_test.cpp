@@ -7,6 +7,8 @@
 #include "plotlib/draw/polyline.h"
 #include "tests/plotlib/draw/pipe_fixture.h"
 
+namespace clipping_test {
+
 namespace {
 
 using drawtest::near;
@@ -288,3 +290,5 @@ TEST_F(WideLines, EachBatchIsStrokedWithItsOwnRing) {
 }
 
 }  // namespace
+
+}  // namespace clipping_test

@@ -12,6 +12,8 @@
 #include "plotlib/raster/line_rasteriser.h"
 #include "tests/plotlib/raster/page_fixture.h"
 
+namespace fills_page_test {
+
 namespace {
 
 class FillPageTest : public rastertest::PageTest {
@@ -99,3 +101,5 @@ TEST_F(FillPageTest, RectangleAndPoint) {
 }
 
 }  // namespace
+
+}  // namespace fills_page_test

@@ -12,6 +12,8 @@
 #include "tests/plotlib/core/library_fixture.h"
 #include "tests/plotlib/draw/fill_fixture.h"
 
+namespace fills_test {
+
 namespace {
 
 using drawtest::FillTest;
@@ -323,3 +325,5 @@ TEST_F(AreafTest, LongPolygonIsOutlinedAndFilled) {
 }
 
 }  // namespace
+
+}  // namespace fills_test

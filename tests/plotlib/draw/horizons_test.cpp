@@ -12,6 +12,8 @@
 #include "tests/plotlib/core/library_fixture.h"
 #include "tests/plotlib/draw/pipe_fixture.h"
 
+namespace horizons_test {
+
 namespace {
 
 using drawtest::near;
@@ -259,3 +261,5 @@ TEST_F(Horizons, PipelineWithRegions) {
 }
 
 }  // namespace
+
+}  // namespace horizons_test

@@ -11,6 +11,8 @@
 #include "plotlib/gravex.h"
 #include "tests/support/temp_drive.h"
 
+namespace hpgl_lines_test {
+
 namespace {
 
 class HpglLines : public ::testing::Test {
@@ -74,3 +76,5 @@ TEST_F(HpglLines, WideLineIsDrawnAsThreeRings) {
 }
 
 }  // namespace
+
+}  // namespace hpgl_lines_test

@@ -10,6 +10,8 @@
 #include "tests/plotlib/core/library_fixture.h"
 #include "tests/plotlib/draw/pipe_fixture.h"
 
+namespace line_colour_test {
+
 namespace {
 
 using coretest::StdoutCapture;
@@ -203,3 +205,5 @@ TEST_F(Colours, UserTableBeforeThePlotSurvivesOneSetvlt) {
 }
 
 }  // namespace
+
+}  // namespace line_colour_test

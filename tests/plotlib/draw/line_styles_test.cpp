@@ -8,6 +8,8 @@
 #include "tests/plotlib/core/library_fixture.h"
 #include "tests/plotlib/draw/pipe_fixture.h"
 
+namespace line_styles_test {
+
 namespace {
 
 using coretest::StdoutCapture;
@@ -132,3 +134,5 @@ TEST_F(LineStyles, PageBorderStaysInTheBuffer) {
 }
 
 }  // namespace
+
+}  // namespace line_styles_test

@@ -12,6 +12,8 @@
 #include "tests/plotlib/core/library_fixture.h"
 #include "tests/plotlib/draw/fill_fixture.h"
 
+namespace plot_coordinates_test {
+
 namespace {
 
 using drawtest::FillTest;
@@ -214,3 +216,5 @@ TEST_F(CallbackTest, EntriesCheckTheirLevel) {
 }
 
 }  // namespace
+
+}  // namespace plot_coordinates_test

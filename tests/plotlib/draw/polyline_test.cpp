@@ -9,6 +9,8 @@
 #include "plotlib/draw/polyline.h"
 #include "tests/plotlib/draw/pipe_fixture.h"
 
+namespace polyline_test {
+
 namespace {
 
 using drawtest::near;
@@ -275,3 +277,5 @@ TEST_F(Polyline, LineIsRefusedOutsideItsLevels) {
 }
 
 }  // namespace
+
+}  // namespace polyline_test

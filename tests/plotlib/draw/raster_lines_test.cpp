@@ -16,6 +16,8 @@
 #include "plotlib/raster/raster_page.h"
 #include "tests/support/temp_drive.h"
 
+namespace raster_lines_test {
+
 namespace {
 
 class RasterLines : public ::testing::Test {
@@ -110,3 +112,5 @@ TEST_F(RasterLines, DashesClipAndOutlines) {
 }
 
 }  // namespace
+
+}  // namespace raster_lines_test

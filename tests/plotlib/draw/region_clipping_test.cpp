@@ -12,6 +12,8 @@
 #include "tests/plotlib/core/library_fixture.h"
 #include "tests/plotlib/draw/pipe_fixture.h"
 
+namespace region_clipping_test {
+
 namespace {
 
 using drawtest::near;
@@ -260,3 +262,5 @@ TEST_F(RegionClipping, WideLineOutlinesAreCut) {
 }
 
 }  // namespace
+
+}  // namespace region_clipping_test

@@ -11,6 +11,8 @@
 #include "tests/plotlib/core/library_fixture.h"
 #include "tests/plotlib/draw/fill_fixture.h"
 
+namespace scan_filler_test {
+
 namespace {
 
 using drawtest::FillTest;
@@ -223,3 +225,5 @@ TEST_F(FillTest, HugeFilledGlyphIsScannedOnlyInsideTheWindow) {
 }
 
 }  // namespace
+
+}  // namespace scan_filler_test

@@ -15,6 +15,8 @@
 #include "tests/plotlib/core/library_fixture.h"
 #include "tests/plotlib/draw/shield_fixture.h"
 
+namespace shields_test {
+
 namespace {
 
 using coretest::StdoutCapture;
@@ -456,3 +458,5 @@ TEST_F(ShieldTest, Sortr2) {
 }
 
 }  // namespace
+
+}  // namespace shields_test

@@ -9,6 +9,8 @@
 
 #include "tests/plotlib/draw/fill_fixture.h"
 
+namespace symbols_test {
+
 namespace {
 
 using drawtest::FillTest;
@@ -118,3 +120,5 @@ TEST_F(FillTest, FrameColourIsSetAndRestored) {
 }
 
 }  // namespace
+
+}  // namespace symbols_test

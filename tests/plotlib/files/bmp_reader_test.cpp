@@ -13,6 +13,8 @@
 
 #include "tests/plotlib/files/image_reader_fixture.h"
 
+namespace bmp_reader_test {
+
 namespace {
 
 using filestest::Picture;
@@ -288,3 +290,5 @@ TEST_F(BmpReader, RowsBeforeAFaultStayOnThePage) {
 }
 
 }  // namespace
+
+}  // namespace bmp_reader_test

@@ -19,6 +19,8 @@
 #include "tests/support/display_tools.h"
 #include "tests/support/plot_device.h"
 
+namespace cgm_writer_test {
+
 namespace {
 
 using coretest::PlotSession;
@@ -330,3 +332,5 @@ TEST_F(CgmPlot, LibreOfficeShowsTheLinesInTheirColours) {
 }
 
 }  // namespace
+
+}  // namespace cgm_writer_test

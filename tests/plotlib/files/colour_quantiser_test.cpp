@@ -21,6 +21,8 @@
 #include "plotlib/raster/raster_fills.h"
 #include "tests/plotlib/core/plot_session.h"
 
+namespace colour_quantiser_test {
+
 namespace {
 
 // The quantiser as plainly as it can be written, one node allocation and one
@@ -331,3 +333,5 @@ TEST_F(QuantisedPage, PalettePixelsEqualThePlainQuantiser) {
 }
 
 }  // namespace
+
+}  // namespace colour_quantiser_test

@@ -17,6 +17,8 @@
 #include "tests/plotlib/core/library_fixture.h"
 #include "tests/support/display_tools.h"
 
+namespace fits_files_test {
+
 namespace {
 
 using coretest::StdoutCapture;
@@ -535,3 +537,5 @@ TEST_F(FitsFiles, OneFileAtATime) {
 }
 
 }  // namespace
+
+}  // namespace fits_files_test

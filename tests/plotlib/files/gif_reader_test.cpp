@@ -12,6 +12,8 @@
 
 #include "tests/plotlib/files/image_reader_fixture.h"
 
+namespace gif_reader_test {
+
 namespace {
 
 using filestest::Picture;
@@ -347,3 +349,5 @@ TEST_F(GifReader, RowsBeforeAFaultStayOnThePage) {
 }
 
 }  // namespace
+
+}  // namespace gif_reader_test

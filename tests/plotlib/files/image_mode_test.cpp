@@ -13,6 +13,8 @@
 #include "tests/plotlib/screen/headless_screen.h"
 #include "tests/support/display_tools.h"
 
+namespace image_mode_test {
+
 namespace {
 
 using coretest::StdoutCapture;
@@ -182,3 +184,5 @@ TEST_F(ScreenImageMode, PixelsOfTheWindow) {
 }
 
 }  // namespace
+
+}  // namespace image_mode_test

@@ -19,6 +19,8 @@
 #include "tests/support/display_tools.h"
 #include "tests/support/plot_device.h"
 
+namespace ipe_writer_test {
+
 namespace {
 
 using coretest::PlotSession;
@@ -304,3 +306,5 @@ TEST_F(IpePlot, TextsInATimesFontBecomeLabels) {
 }
 
 }  // namespace
+
+}  // namespace ipe_writer_test

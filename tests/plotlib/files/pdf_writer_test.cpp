@@ -24,6 +24,8 @@
 #include "tests/support/display_tools.h"
 #include "tests/support/file_size_limit.h"
 
+namespace pdf_writer_test {
+
 namespace {
 
 using coretest::PlotSession;
@@ -890,3 +892,5 @@ TEST_F(PdfPlot, PictureOfLinesFillsAndTextIsDrawnWhereThePageSaysIt) {
 }
 
 }  // namespace
+
+}  // namespace pdf_writer_test

@@ -24,6 +24,8 @@
 #include "tests/plotlib/screen/headless_screen.h"
 #include "tests/support/display_tools.h"
 
+namespace picture_export_test {
+
 namespace {
 
 using coretest::StdoutCapture;
@@ -588,3 +590,5 @@ TEST_F(WindowExport, RpngOfTheScreenWindow) {
 }
 
 }  // namespace
+
+}  // namespace picture_export_test

@@ -19,6 +19,8 @@
 #include "tests/plotlib/files/png_bytes.h"
 #include "tests/support/display_tools.h"
 
+namespace picture_loading_test {
+
 namespace {
 
 using coretest::StdoutCapture;
@@ -376,3 +378,5 @@ TEST_F(PictureLoading, OwnTiffFilesDrawnBack) {
 }
 
 }  // namespace
+
+}  // namespace picture_loading_test

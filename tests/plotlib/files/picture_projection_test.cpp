@@ -24,6 +24,8 @@
 #include "tests/plotlib/screen/headless_screen.h"
 #include "tests/support/display_tools.h"
 
+namespace picture_projection_test {
+
 namespace {
 
 using coretest::StdoutCapture;
@@ -512,3 +514,5 @@ TEST_F(PictureProjection, MapPictureAsPng) {
 }
 
 }  // namespace
+
+}  // namespace picture_projection_test

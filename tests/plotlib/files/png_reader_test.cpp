@@ -16,6 +16,8 @@
 #include "tests/plotlib/files/png_bytes.h"
 #include "tests/support/display_tools.h"
 
+namespace png_reader_test {
+
 namespace {
 
 using filestest::chunk;
@@ -246,3 +248,5 @@ TEST_F(PngReader, CutFileKeepsItsRows) {
 }
 
 }  // namespace
+
+}  // namespace png_reader_test

@@ -25,6 +25,8 @@
 #include "tests/support/file_contents.h"
 #include "tests/support/plot_device.h"
 
+namespace ps_writer_test {
+
 namespace {
 
 using coretest::PlotSession;
@@ -431,3 +433,5 @@ TEST_F(PsWriter, GhostscriptRunsTheTextFontTriangleAndClipProcedures) {
 }
 
 }  // namespace
+
+}  // namespace ps_writer_test

@@ -20,6 +20,8 @@
 #include "tests/support/display_tools.h"
 #include "tests/support/plot_device.h"
 
+namespace svg_writer_test {
+
 namespace {
 
 using coretest::PlotSession;
@@ -420,3 +422,5 @@ TEST_F(SvgPlot, TextsInAPostScriptFontBecomeTextElementsInFontGroups) {
 }
 
 }  // namespace
+
+}  // namespace svg_writer_test

@@ -16,6 +16,8 @@
 
 #include "tests/plotlib/files/image_reader_fixture.h"
 
+namespace tiff_reader_test {
+
 namespace {
 
 using filestest::run;
@@ -607,3 +609,5 @@ TEST_F(TiffReader, FiveSamplesIntoAnArray) {
 }
 
 }  // namespace
+
+}  // namespace tiff_reader_test

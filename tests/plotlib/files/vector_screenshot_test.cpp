@@ -20,6 +20,8 @@
 #include "tests/plotlib/core/plot_session.h"
 #include "tests/support/display_tools.h"
 
+namespace vector_screenshot_test {
+
 namespace {
 
 using coretest::PlotSession;
@@ -213,3 +215,5 @@ TEST_F(VectorScreenshot, EveryRenderingShowsThePictureAtTheExpectedPixels) {
 }
 
 }  // namespace
+
+}  // namespace vector_screenshot_test

@@ -16,6 +16,8 @@
 #include "tests/plotlib/core/plot_session.h"
 #include "tests/support/file_size_limit.h"
 
+namespace whole_output_test {
+
 namespace {
 
 using coretest::StdoutCapture;
@@ -204,3 +206,5 @@ TEST_F(WholeOutput, OpeningFailuresKeepTheirReason) {
 }
 
 }  // namespace
+
+}  // namespace whole_output_test

@@ -22,6 +22,8 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/support/metafile_records.h"
 
+namespace wmf_writer_test {
+
 namespace {
 
 using coretest::PlotSession;
@@ -347,3 +349,5 @@ TEST_F(WmfPlot, FilledRectangleHasNoOutline) {
 }
 
 }  // namespace
+
+}  // namespace wmf_writer_test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace bitmap_file_test {
+
 namespace {
 
 using plotlib::kBitmapValues;
@@ -188,3 +190,5 @@ TEST(PixelOrderTest, SwapAndFourToThree) {
 }
 
 }  // namespace
+
+}  // namespace bitmap_file_test

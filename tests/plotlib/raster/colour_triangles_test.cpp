@@ -11,6 +11,8 @@
 #include "plotlib/raster/raster_page.h"
 #include "tests/plotlib/raster/page_fixture.h"
 
+namespace colour_triangles_test {
+
 namespace {
 
 using plotlib::DriverState;
@@ -340,3 +342,5 @@ TEST_F(WindowTrianglesTest, TransparencyTargetAndGdiWindowsUseTheSpanWriters) {
 }
 
 }  // namespace
+
+}  // namespace colour_triangles_test

@@ -3,6 +3,8 @@
 #include "plotlib/raster/driver_state.h"
 #include "tests/plotlib/raster/page_fixture.h"
 
+namespace driver_state_test {
+
 namespace {
 
 using plotlib::DriverState;
@@ -86,3 +88,5 @@ TEST_F(EnsureDriverStateTest, MadeOnceAndKeptInTheLibraryState) {
 }
 
 }  // namespace
+
+}  // namespace driver_state_test

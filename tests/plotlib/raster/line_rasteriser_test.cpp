@@ -13,6 +13,8 @@
 #include "plotlib/raster/wide_lines.h"
 #include "tests/plotlib/raster/page_fixture.h"
 
+namespace line_rasteriser_test {
+
 namespace {
 
 using Pixel = std::pair<int, int>;
@@ -518,3 +520,5 @@ TEST_F(SmoothLineTest, DiagonalIsClippedPixelByPixel) {
 }
 
 }  // namespace
+
+}  // namespace line_rasteriser_test

@@ -18,6 +18,8 @@
 #include "plotlib/raster/wide_lines.h"
 #include "tests/plotlib/raster/page_fixture.h"
 
+namespace raster_fills_test {
+
 namespace {
 
 using plotlib::DriverState;
@@ -682,3 +684,5 @@ TEST_F(RasterFillsTest, SymbolsAndStarPicture) {
 }
 
 }  // namespace
+
+}  // namespace raster_fills_test

@@ -12,6 +12,8 @@
 #include "plotlib/raster/line_rasteriser.h"
 #include "tests/plotlib/raster/page_fixture.h"
 
+namespace raster_page_test {
+
 namespace {
 
 using rastertest::Rgba;
@@ -385,3 +387,5 @@ TEST_F(RasterPageTest, RoutinesWithoutADriverStateMakeNone) {
 }
 
 }  // namespace
+
+}  // namespace raster_page_test

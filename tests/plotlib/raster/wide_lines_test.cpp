@@ -15,6 +15,8 @@
 #include "plotlib/raster/wide_lines.h"
 #include "tests/plotlib/raster/page_fixture.h"
 
+namespace wide_lines_test {
+
 namespace {
 
 using plotlib::DriverState;
@@ -419,3 +421,5 @@ TEST_F(WideLinesTest, EveryCapAndJoinPicture) {
 }
 
 }  // namespace
+
+}  // namespace wide_lines_test

@@ -12,6 +12,8 @@
 #include "tests/plotlib/screen/headless_screen.h"
 #include "tests/plotlib/screen/wait_probe.h"
 
+namespace cursor_input_test {
+
 namespace {
 
 using namespace winlayer;
@@ -370,3 +372,5 @@ TEST_F(CursorInputTest, NoOpenWindowReturnsAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace cursor_input_test

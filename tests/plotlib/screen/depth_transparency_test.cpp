@@ -15,6 +15,8 @@
 #include "tests/plotlib/raster/page_fixture.h"
 #include "tests/plotlib/screen/screen_canvas.h"
 
+namespace depth_transparency_test {
+
 namespace {
 
 using screentest::ScreenCanvas;
@@ -370,3 +372,5 @@ TEST_F(PageDepth, ZLinesAndDepthClearOnThePage) {
 }
 
 }  // namespace
+
+}  // namespace depth_transparency_test

@@ -8,6 +8,8 @@
 #include "plotlib/core/colour_helpers.h"
 #include "tests/plotlib/screen/headless_screen.h"
 
+namespace driver_options_test {
+
 namespace {
 
 using namespace winlayer;
@@ -270,3 +272,5 @@ TEST_F(DriverOptionsTest, OtherCodesChangeNothing) {
 }
 
 }  // namespace
+
+}  // namespace driver_options_test

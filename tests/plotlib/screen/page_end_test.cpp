@@ -19,6 +19,8 @@
 #include "tests/plotlib/screen/headless_screen.h"
 #include "tests/plotlib/screen/wait_probe.h"
 
+namespace page_end_test {
+
 namespace {
 
 using namespace winlayer;
@@ -500,3 +502,5 @@ TEST_F(PageEndTest, WindowDumpsAtThePageEnd) {
 }
 
 }  // namespace
+
+}  // namespace page_end_test

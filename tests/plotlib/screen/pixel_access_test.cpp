@@ -21,6 +21,8 @@
 #include "tests/plotlib/screen/headless_screen.h"
 #include "tests/plotlib/screen/screen_canvas.h"
 
+namespace pixel_access_test {
+
 namespace {
 
 using screentest::ScreenCanvas;
@@ -491,3 +493,5 @@ TEST_F(WindowPixels, PlotWindowPixelsReadBackAndItsImageRoundTrips) {
 }
 
 }  // namespace
+
+}  // namespace pixel_access_test

@@ -9,6 +9,8 @@
 #include "plotlib/gravex.h"
 #include "tests/plotlib/screen/headless_screen.h"
 
+namespace plot_windows_test {
+
 namespace {
 
 using namespace winlayer;
@@ -411,3 +413,5 @@ TEST_F(PlotWindowsTest, BackBufferThatCannotBeMade) {
 }
 
 }  // namespace
+
+}  // namespace plot_windows_test

@@ -13,6 +13,8 @@
 #include "plotlib/screen/window_table.h"
 #include "tests/plotlib/screen/screen_canvas.h"
 
+namespace screen_drawing_test {
+
 namespace {
 
 using screentest::entryRgb;
@@ -359,3 +361,5 @@ TEST_F(ScreenDrawing, ShadedTrianglesReachTheWindowSpans) {
 }
 
 }  // namespace
+
+}  // namespace screen_drawing_test

@@ -12,6 +12,8 @@
 #include "plotlib/screen/screen_fonts.h"
 #include "tests/plotlib/screen/screen_canvas.h"
 
+namespace screen_fonts_test {
+
 namespace {
 
 using screentest::ScreenCanvas;
@@ -148,3 +150,5 @@ TEST_F(ScreenFonts, OddNamesAreHandled) {
 }
 
 }  // namespace
+
+}  // namespace screen_fonts_test

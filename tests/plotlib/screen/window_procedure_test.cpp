@@ -6,6 +6,8 @@
 #include "plotlib/screen/window_procedure.h"
 #include "tests/plotlib/screen/headless_screen.h"
 
+namespace window_procedure_test {
+
 namespace {
 
 using namespace winlayer;
@@ -69,3 +71,5 @@ TEST_F(WindowProcedureTest, WithoutLibraryStateTheDefaultHandlingRuns) {
 }
 
 }  // namespace
+
+}  // namespace window_procedure_test

@@ -9,6 +9,8 @@
 #include "plotlib/gravex.h"
 #include "tests/plotlib/screen/headless_screen.h"
 
+namespace window_table_test {
+
 namespace {
 
 using namespace winlayer;
@@ -355,3 +357,5 @@ TEST_F(WindowTableTest, ConstantQueries) {
 }
 
 }  // namespace
+
+}  // namespace window_table_test

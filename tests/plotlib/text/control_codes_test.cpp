@@ -11,6 +11,8 @@
 #include "tests/plotlib/core/library_fixture.h"
 #include "tests/plotlib/text/text_fixture.h"
 
+namespace control_codes_test {
+
 namespace {
 
 using texttest::Polyline;
@@ -269,3 +271,5 @@ TEST_F(ControlCodeTest, EverythingIsOffAfterGrvini) {
 }
 
 }  // namespace
+
+}  // namespace control_codes_test

@@ -2,6 +2,8 @@
 
 #include "plotlib/text/formula_tables.h"
 
+namespace formula_tables_test {
+
 namespace {
 
 using plotlib::qqtexlkp;
@@ -56,3 +58,5 @@ TEST(FormulaTables, NamesAreFoundExactlyInTheirTable) {
 }
 
 }  // namespace
+
+}  // namespace formula_tables_test

@@ -11,6 +11,8 @@
 #include "tests/plotlib/core/library_fixture.h"
 #include "tests/plotlib/text/text_fixture.h"
 
+namespace formulas_test {
+
 namespace {
 
 using texttest::Polyline;
@@ -464,3 +466,5 @@ TEST_F(FormulaTest, ControlSequencesRestAndComeBackAfterAFormula) {
 }
 
 }  // namespace
+
+}  // namespace formulas_test

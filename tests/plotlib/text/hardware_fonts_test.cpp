@@ -13,6 +13,8 @@
 #include "tests/plotlib/raster/page_fixture.h"
 #include "tests/plotlib/text/text_fixture.h"
 
+namespace hardware_fonts_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -275,3 +277,5 @@ TEST_F(WindowsFontOnFiles, PngDeviceRefusesWindowsFonts) {
     EXPECT_EQ(state().fontMode, 0);
     plotlib::grvfin();
 }
+
+}  // namespace hardware_fonts_test

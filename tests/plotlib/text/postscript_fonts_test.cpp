@@ -23,6 +23,8 @@
 #include "tests/plotlib/core/plot_session.h"
 #include "tests/support/display_tools.h"
 
+namespace postscript_fonts_test {
+
 namespace {
 
 using plotlib::LibraryState;
@@ -329,3 +331,5 @@ TEST_F(PsFontTest, PdfSvgAndIpeTextReadBack) {
 }
 
 }  // namespace
+
+}  // namespace postscript_fonts_test

@@ -10,6 +10,8 @@
 #include "tests/plotlib/screen/headless_screen.h"
 #include "tests/plotlib/text/road.h"
 
+namespace screen_text_test {
+
 namespace {
 
 namespace wl = winlayer;
@@ -56,3 +58,5 @@ TEST_F(ScreenText, ProgramsRoadShowsLinesAndText) {
 }
 
 }  // namespace
+
+}  // namespace screen_text_test

@@ -14,6 +14,8 @@
 
 #include "plotlib/text/stroke_glyphs.h"
 
+namespace stroke_glyphs_test {
+
 namespace {
 
 std::string slurp(const std::filesystem::path& p) {
@@ -205,3 +207,5 @@ TEST(StrokeGlyphs, ComposedSymbolsContainTheirHersheyBase) {
 }
 
 }  // namespace
+
+}  // namespace stroke_glyphs_test

@@ -12,6 +12,8 @@
 #include "tests/plotlib/core/library_fixture.h"
 #include "tests/plotlib/text/text_fixture.h"
 
+namespace text_core_test {
+
 namespace {
 
 using plotlib::LibraryState;
@@ -406,3 +408,5 @@ TEST_F(TextHelpersTest, TextRoutinesOutsideTheirLevelsDoNothing) {
 }
 
 }  // namespace
+
+}  // namespace text_core_test

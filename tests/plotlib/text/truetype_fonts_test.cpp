@@ -20,6 +20,8 @@
 #include "tests/plotlib/text/ttf_builder.h"
 #include "tests/support/temp_drive.h"
 
+namespace truetype_fonts_test {
+
 namespace {
 
 using plotlib::LibraryState;
@@ -430,3 +432,5 @@ TEST_F(TrueTypeTest, GlyphFaultsGiveTheirWarnings) {
 }
 
 }  // namespace
+
+}  // namespace truetype_fonts_test

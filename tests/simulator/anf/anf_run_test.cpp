@@ -11,6 +11,8 @@
 #include "tests/simulator/anf/anf_device.h"
 #include "tests/support/process.h"
 
+namespace anf_run_test {
+
 namespace {
 
 using anftest::example_deck;
@@ -164,3 +166,5 @@ TEST_F(ResultNodes, OldValuesStayWhenNothingQualifies) {
 }
 
 }  // namespace
+
+}  // namespace anf_run_test

@@ -11,6 +11,8 @@
 #include "simulator/physics/mobil.h"
 #include "tests/simulator/anf/anf_device.h"
 
+namespace anf_test {
+
 namespace {
 
 using anftest::AnfDevice;
@@ -343,3 +345,5 @@ TEST_F(AnfPass, PlausibilityOfTheEndValues) {
 }
 
 }  // namespace
+
+}  // namespace anf_test

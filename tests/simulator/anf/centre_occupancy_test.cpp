@@ -11,6 +11,8 @@
 #include "simulator/physics/trpequ.h"
 #include "tests/simulator/anf/centre_fixture.h"
 
+namespace centre_occupancy_test {
+
 namespace {
 
 using sim::CB;
@@ -298,3 +300,5 @@ TEST_F(CentreStep, AbsentSpeciesAreZero) {
 }
 
 }  // namespace
+
+}  // namespace centre_occupancy_test

@@ -9,6 +9,8 @@
 #include "simulator/physics/centre_occupancy.h"
 #include "tests/simulator/anf/centre_fixture.h"
 
+namespace centre_rates_test {
+
 namespace {
 
 using sim::CB;
@@ -172,3 +174,5 @@ TEST_F(CentreRates, InactiveFamiliesGiveNothing) {
 }
 
 }  // namespace
+
+}  // namespace centre_rates_test

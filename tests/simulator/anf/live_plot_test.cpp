@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace live_plot_test {
+
 namespace {
 
 struct Scales {
@@ -53,3 +55,5 @@ TEST(LivePlot, TinyEndsAreReplaced) {
 }
 
 }  // namespace
+
+}  // namespace live_plot_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace rootst_test {
+
 namespace {
 
 // The constants every caller passes.
@@ -103,3 +105,5 @@ TEST(Rootst, ParallelSecantGivesAFinitePoint) {
 }
 
 }  // namespace
+
+}  // namespace rootst_test

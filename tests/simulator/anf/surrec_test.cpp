@@ -8,6 +8,8 @@
 #include "simulator/control/devsim.h"
 #include "tests/support/sim_state.h"
 
+namespace surrec_test {
+
 namespace {
 
 using sim::CB;
@@ -92,3 +94,5 @@ TEST_F(Surrec, VelocityAt300KelvinIsTheDeckValue) {
 }
 
 }  // namespace
+
+}  // namespace surrec_test

@@ -13,6 +13,8 @@
 #include "tests/simulator/checks/check_rows.h"
 #include "tests/simulator/checks/deck_check_fixture.h"
 
+namespace deck_checks_test {
+
 namespace {
 
 using checks_test::DeckCheckTest;
@@ -282,3 +284,5 @@ TEST_F(DeckCheckTest, WithoutScreenModeTheReportsGoIntoTheProtocol) {
 }
 
 }  // namespace
+
+}  // namespace deck_checks_test

@@ -13,6 +13,8 @@
 #include "tests/support/temp_drive.h"
 #include "tests/support/sim_state.h"
 
+namespace subpse_test {
+
 namespace {
 
 using sim::CB;
@@ -184,3 +186,5 @@ TEST_F(SingleStep, AFailedReadDoesNotMoveTheClockReference) {
 }
 
 }  // namespace
+
+}  // namespace subpse_test

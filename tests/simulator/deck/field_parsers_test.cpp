@@ -12,6 +12,8 @@
 #include "simulator/deck/deck_state.h"
 #include "tests/simulator/deck/deck_fixture.h"
 
+namespace field_parsers_test {
+
 namespace {
 
 using sim::CB;
@@ -271,3 +273,5 @@ TEST_F(FieldParsers, CharacterLengthAboveEightIsWarnedAndTakenAsEight) {
 }
 
 }  // namespace
+
+}  // namespace field_parsers_test

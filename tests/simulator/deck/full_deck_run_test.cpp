@@ -12,6 +12,8 @@
 #include "tests/support/process.h"
 #include "tests/support/temp_drive.h"
 
+namespace full_deck_run_test {
+
 namespace {
 
 constexpr const char* DECK = "C:\\Kavro_win\\Kavro-input.dat";
@@ -72,3 +74,5 @@ TEST(FullDeckRun, ReachesItsEndTime) {
 }
 
 }  // namespace
+
+}  // namespace full_deck_run_test

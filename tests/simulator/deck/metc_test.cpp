@@ -9,6 +9,8 @@
 #include "simulator/deck/deck_state.h"
 #include "tests/simulator/deck/deck_fixture.h"
 
+namespace metc_test {
+
 namespace {
 
 using sim::CB;
@@ -86,3 +88,5 @@ TEST_F(ContactMetals, UnknownCodeInScreenModeShowsTheLine) {
 }
 
 }  // namespace
+
+}  // namespace metc_test

@@ -9,6 +9,8 @@
 #include "tests/support/process.h"
 #include "tests/support/temp_drive.h"
 
+namespace overflow_deck_run_test {
+
 namespace {
 
 constexpr const char* DECK = "C:\\Kavro_win\\Kavro-input.dat";
@@ -62,3 +64,5 @@ TEST(OverflowDeckRun, EndsAfterTheDeckWithCode15) {
 }
 
 }  // namespace
+
+}  // namespace overflow_deck_run_test

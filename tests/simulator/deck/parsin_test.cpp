@@ -14,6 +14,8 @@
 #include "simulator/deck/deck_state.h"
 #include "tests/simulator/deck/deck_fixture.h"
 
+namespace parsin_test {
+
 namespace {
 
 using sim::CB;
@@ -407,3 +409,5 @@ TEST_F(LineReader, ReadFailureEndsTheReading) {
 }
 
 }  // namespace
+
+}  // namespace parsin_test

@@ -14,6 +14,8 @@
 #include "simulator/deck/deck_state.h"
 #include "tests/simulator/deck/deck_fixture.h"
 
+namespace readin_test {
+
 namespace {
 
 using sim::CB;
@@ -186,3 +188,5 @@ TEST_F(DeckReader, DefaultsHoldWhereTheDeckIsSilent) {
 }
 
 }  // namespace
+
+}  // namespace readin_test

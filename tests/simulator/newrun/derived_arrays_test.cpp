@@ -5,6 +5,8 @@
 #include "simulator/control/run_decision.h"
 #include "tests/simulator/newrun/newrun_fixture.h"
 
+namespace derived_arrays_test {
+
 namespace {
 
 using newruntest::NewRunTest;
@@ -193,3 +195,5 @@ TEST_F(DerivedArrays, DopingDependentPermittivityAndItsLimit) {
 }
 
 }  // namespace
+
+}  // namespace derived_arrays_test

@@ -8,6 +8,8 @@
 #include "simulator/control/run_decision.h"
 #include "tests/simulator/newrun/newrun_fixture.h"
 
+namespace input_protocol_test {
+
 namespace {
 
 using newruntest::find_record;
@@ -267,3 +269,5 @@ TEST_F(InputProtocol, LifeTimeTablesAndTheSwitchingTimeBoundTheStep) {
 }
 
 }  // namespace
+
+}  // namespace input_protocol_test

@@ -21,6 +21,8 @@
 #include "tests/support/restart_state.h"
 #include "tests/support/sim_state.h"
 
+namespace restart_validation_test {
+
 namespace {
 
 using sim::CB;
@@ -221,3 +223,5 @@ TEST_F(RestartValidation, RandomRealsEndTheRunWithAReport) {
 }
 
 }  // namespace
+
+}  // namespace restart_validation_test

@@ -19,6 +19,8 @@
 #include "tests/support/process.h"
 #include "tests/support/temp_drive.h"
 
+namespace run_decision_test {
+
 namespace {
 
 using newruntest::DECK;
@@ -247,3 +249,5 @@ TEST(ExampleRun, WritesTheWholeInputDataProtocol) {
 }
 
 }  // namespace
+
+}  // namespace run_decision_test

@@ -9,6 +9,8 @@
 #include "simulator/control/devsim.h"
 #include "tests/support/sim_state.h"
 
+namespace bernou_test {
+
 namespace {
 
 using sim::CB;
@@ -129,3 +131,5 @@ TEST_F(Bernoulli, ArrayFormMatchesTheScalarForm) {
 }
 
 }  // namespace
+
+}  // namespace bernou_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace erfc_test {
+
 namespace {
 
 const double RSQPI = 1.0 / std::sqrt(std::atan2(0.0, -1.0));
@@ -66,3 +68,5 @@ TEST(Erfc, JustBelowTheUpperCutOffIsTinyButNotZero) {
 }
 
 }  // namespace
+
+}  // namespace erfc_test

@@ -14,6 +14,8 @@
 #include "tests/support/temp_drive.h"
 #include "tests/support/sim_state.h"
 
+namespace glmat_test {
+
 namespace {
 
 using sim::CB;
@@ -296,3 +298,5 @@ TEST_F(BandedSolvers, FactorisationReportsTheSingularBlockOfItsRow) {
 }
 
 }  // namespace
+
+}  // namespace glmat_test

@@ -4,6 +4,8 @@
 
 #include "tests/simulator/physics/models_fixture.h"
 
+namespace models_auger_test {
+
 namespace {
 
 using modeltest::ModelsTest;
@@ -119,3 +121,5 @@ TEST_F(Auger, SingleNode) {
 }
 
 }  // namespace
+
+}  // namespace models_auger_test

@@ -6,6 +6,8 @@
 
 #include "tests/simulator/physics/models_fixture.h"
 
+namespace models_avalanche_test {
+
 namespace {
 
 using modeltest::ModelsTest;
@@ -138,3 +140,5 @@ TEST_F(Avalanche, FieldDerivativeMatchesDifferenceQuotient) {
 }
 
 }  // namespace
+
+}  // namespace models_avalanche_test

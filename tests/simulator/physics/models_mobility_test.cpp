@@ -7,6 +7,8 @@
 
 #include "tests/simulator/physics/models_fixture.h"
 
+namespace models_mobility_test {
+
 namespace {
 
 using modeltest::ModelsTest;
@@ -429,3 +431,5 @@ TEST_F(HighField, ZeroElectronSaturationVelocityEndsTheRun) {
 }
 
 }  // namespace
+
+}  // namespace models_mobility_test

@@ -8,6 +8,8 @@
 #include "simulator/physics/bandt.h"
 #include "tests/simulator/physics/models_fixture.h"
 
+namespace models_trpcof_test {
+
 namespace {
 
 using modeltest::ModelsTest;
@@ -196,3 +198,5 @@ TEST_F(Trpcof, EachNodeUsesItsOwnTemperature) {
 }
 
 }  // namespace
+
+}  // namespace models_trpcof_test

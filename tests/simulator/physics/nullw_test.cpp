@@ -14,6 +14,8 @@
 #include "tests/support/temp_drive.h"
 #include "tests/support/sim_state.h"
 
+namespace nullw_test {
+
 namespace {
 
 using sim::CB;
@@ -184,3 +186,5 @@ TEST_F(ZeroBias, ZeroPivotEndsTheRunThroughTheSolver) {
 }
 
 }  // namespace
+
+}  // namespace nullw_test

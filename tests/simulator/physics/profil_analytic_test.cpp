@@ -10,6 +10,8 @@
 #include "simulator/physics/profil_steps.h"
 #include "tests/simulator/physics/profil_fixture.h"
 
+namespace profil_analytic_test {
+
 namespace {
 
 using profiltest::capture;
@@ -268,3 +270,5 @@ TEST_F(ProfilAnalyticProfiles, SearchFailureOnTheProtocolAnnouncesTwoLines) {
 }
 
 }  // namespace
+
+}  // namespace profil_analytic_test

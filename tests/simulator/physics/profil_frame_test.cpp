@@ -11,6 +11,8 @@
 #include "simulator/physics/profil_steps.h"
 #include "tests/simulator/physics/profil_fixture.h"
 
+namespace profil_frame_test {
+
 namespace {
 
 using profiltest::capture;
@@ -160,3 +162,5 @@ TEST_F(ProfilFrame, SumFaultsAnnounceThreeLinesOnTheProtocol) {
 }
 
 }  // namespace
+
+}  // namespace profil_frame_test

@@ -9,6 +9,8 @@
 #include "simulator/physics/profil_steps.h"
 #include "tests/simulator/physics/profil_fixture.h"
 
+namespace profil_irradiation_test {
+
 namespace {
 
 using profiltest::capture;
@@ -220,3 +222,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace profil_irradiation_test

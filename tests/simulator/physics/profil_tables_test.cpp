@@ -8,6 +8,8 @@
 #include "simulator/physics/profil_steps.h"
 #include "tests/simulator/physics/profil_fixture.h"
 
+namespace profil_tables_test {
+
 namespace {
 
 using profiltest::capture;
@@ -361,3 +363,5 @@ TEST_F(ProfilTables, EachFallingLifetimePositionIsReportedOnce) {
 }
 
 }  // namespace
+
+}  // namespace profil_tables_test

@@ -9,6 +9,8 @@
 #include "simulator/physics/smooth.h"
 #include "tests/simulator/physics/models_fixture.h"
 
+namespace spline_test {
+
 namespace {
 
 using modeltest::ModelsTest;
@@ -216,3 +218,5 @@ TEST_F(Splines, SmoothingReachesTheDeviationBound) {
 }
 
 }  // namespace
+
+}  // namespace spline_test

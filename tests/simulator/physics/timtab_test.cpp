@@ -8,6 +8,8 @@
 
 #include "tests/simulator/physics/models_fixture.h"
 
+namespace timtab_test {
+
 namespace {
 
 using modeltest::ModelsTest;
@@ -220,3 +222,5 @@ TEST_F(TimeTables, RepeatedPointInASplineTable) {
 }
 
 }  // namespace
+
+}  // namespace timtab_test

@@ -9,6 +9,8 @@
 #include "simulator/control/devsim.h"
 #include "tests/support/sim_state.h"
 
+namespace trpequ_test {
+
 namespace {
 
 using sim::CB;
@@ -148,3 +150,5 @@ TEST_F(EquilibriumOccupancy, VanishingElectronDensityEmptiesTheCentres) {
 }
 
 }  // namespace
+
+}  // namespace trpequ_test

@@ -18,6 +18,8 @@
 
 #include "simulator/physics/vector_math_internal.h"
 
+namespace vector_math_test {
+
 namespace {
 
 namespace vm = sim::vmath;
@@ -418,3 +420,5 @@ TEST(VectorMath, SimdVariantsAgreeBitForBit) {
 }
 
 }  // namespace
+
+}  // namespace vector_math_test

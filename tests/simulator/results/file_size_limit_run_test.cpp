@@ -10,6 +10,8 @@
 #include "tests/support/process.h"
 #include "tests/support/temp_drive.h"
 
+namespace file_size_limit_run_test {
+
 namespace {
 
 constexpr const char* DECK = "C:\\Kavro_win\\Kavro-input.dat";
@@ -44,3 +46,5 @@ TEST(FileSizeLimitRun, TheProfileFileBeyondTheLimitEndsTheRunWithItsEndCode) {
 }
 
 }  // namespace
+
+}  // namespace file_size_limit_run_test

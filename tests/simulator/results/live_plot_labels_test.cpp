@@ -10,6 +10,8 @@
 #include "platform/units.h"
 #include "simulator/results/live_plot.h"
 
+namespace live_plot_labels_test {
+
 namespace {
 
 struct AxisCase {
@@ -141,3 +143,5 @@ TEST(LivePlotAxis, RangeTexts) {
 }
 
 }  // namespace
+
+}  // namespace live_plot_labels_test

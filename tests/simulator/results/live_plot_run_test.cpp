@@ -24,6 +24,8 @@
 #include "tests/support/sim_state.h"
 #include "tests/support/temp_drive.h"
 
+namespace live_plot_run_test {
+
 namespace {
 
 using sim::CB;
@@ -242,3 +244,5 @@ TEST_F(LivePlotRun, HeadlessProgramDumpsTheWindow) {
 }
 
 }  // namespace
+
+}  // namespace live_plot_run_test

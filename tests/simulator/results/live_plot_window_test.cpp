@@ -15,6 +15,8 @@
 #include "tests/plotlib/screen/headless_screen.h"
 #include "tests/simulator/results/entry_recording.h"
 
+namespace live_plot_window_test {
+
 namespace {
 
 // The simulator's tests never open a window on a real display: runs in
@@ -335,3 +337,5 @@ TEST_F(LivePlotCurves, HugeScalesGiveFarPointsOfTheRightSign) {
 }
 
 }  // namespace
+
+}  // namespace live_plot_window_test

@@ -16,6 +16,8 @@
 #include "tests/support/sim_state.h"
 #include "tests/support/temp_drive.h"
 
+namespace prplot_test {
+
 namespace {
 
 using sim::CB;
@@ -411,3 +413,5 @@ TEST_F(CharacterPlot, FileWithoutItsFirstPointIsReported) {
 }
 
 }  // namespace
+
+}  // namespace prplot_test

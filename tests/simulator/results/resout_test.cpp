@@ -16,6 +16,8 @@
 #include "tests/support/process.h"
 #include "tests/support/temp_drive.h"
 
+namespace resout_test {
+
 namespace {
 
 using sim::CB;
@@ -569,3 +571,5 @@ TEST(ResultBlockRun, ExampleDeckShowsTheEquilibriumAndTheStationaryState) {
 }
 
 }  // namespace
+
+}  // namespace resout_test

@@ -20,6 +20,8 @@
 #include "tests/support/restart_file.h"
 #include "tests/support/temp_drive.h"
 
+namespace restart_seal_run_test {
+
 namespace {
 
 using anftest::example_deck;
@@ -180,3 +182,5 @@ TEST(RestartSealRun, AnImageWithoutASealIsJudgedByItsDeviceState) {
 }
 
 }  // namespace
+
+}  // namespace restart_seal_run_test

@@ -13,6 +13,8 @@
 #include "tests/support/temp_drive.h"
 #include "tests/support/file_contents.h"
 
+namespace result_files_run_test {
+
 namespace {
 
 using testsupport::double_at;
@@ -123,3 +125,5 @@ TEST(ResultFilesRun, ARunWithoutTransientKeepsTwoPicturesAndNoTimeSeries) {
 }
 
 }  // namespace
+
+}  // namespace result_files_run_test

@@ -17,6 +17,8 @@
 #include "tests/support/temp_drive.h"
 #include "tests/support/file_contents.h"
 
+namespace space_profile_file_test {
+
 namespace {
 
 using sim::CB;
@@ -302,3 +304,5 @@ TEST_F(SpaceProfileFile, AFullDiskFailsTheFirstWrite) {
 }
 
 }  // namespace
+
+}  // namespace space_profile_file_test

@@ -17,6 +17,8 @@
 #include "tests/support/temp_drive.h"
 #include "tests/support/file_contents.h"
 
+namespace time_series_file_test {
+
 namespace {
 
 using sim::CB;
@@ -289,3 +291,5 @@ TEST_F(TimeSeriesFile, AWriteFailureWithFlagOneReportsOnceAndReturns) {
 }
 
 }  // namespace
+
+}  // namespace time_series_file_test

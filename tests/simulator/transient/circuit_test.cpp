@@ -14,6 +14,8 @@
 #include "tests/support/sim_state.h"
 #include "tests/support/temp_drive.h"
 
+namespace circuit_test {
+
 namespace {
 
 using sim::CB;
@@ -519,3 +521,5 @@ TEST_F(TransientCircuit, RecoveryChargeCountsReverseCurrent) {
 }
 
 }  // namespace
+
+}  // namespace circuit_test

@@ -15,6 +15,8 @@
 #include "tests/support/sim_state.h"
 #include "tests/support/temp_drive.h"
 
+namespace coupled_solve_test {
+
 namespace {
 
 using sim::CB;
@@ -425,3 +427,5 @@ TEST_F(TransientNewtonReject, SecondStepReturnsToTimeZero) {
 }
 
 }  // namespace
+
+}  // namespace coupled_solve_test

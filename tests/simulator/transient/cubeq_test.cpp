@@ -9,6 +9,8 @@
 #include "tests/support/sim_state.h"
 #include "tests/support/temp_drive.h"
 
+namespace cubeq_test {
+
 namespace {
 
 using sim::CB;
@@ -118,3 +120,5 @@ TEST_F(TransientCubeq, WritesNothingWithoutThePrintSwitch) {
 }
 
 }  // namespace
+
+}  // namespace cubeq_test

@@ -19,6 +19,8 @@
 #include "simulator/transient/update_stages.h"
 #include "tests/simulator/physics/models_fixture.h"
 
+namespace device_stages_test {
+
 namespace {
 
 using sim::CB;
@@ -925,3 +927,5 @@ TEST_F(TransientDeviceTest, ThermalVoltagePerWidthFollowsEveryChangeOfItsInputs)
 }
 
 }  // namespace
+
+}  // namespace device_stages_test

@@ -8,6 +8,8 @@
 #include "simulator/control/devsim.h"
 #include "simulator/transient/update_stages.h"
 
+namespace frame_test {
+
 namespace {
 
 using sim::CB;
@@ -462,3 +464,5 @@ TEST_F(TransientFrame, EachAttemptStartsFromTheAcceptedRecoveryCharge) {
 }
 
 }  // namespace
+
+}  // namespace frame_test

@@ -16,6 +16,8 @@
 #include "tests/support/sim_state.h"
 #include "tests/support/temp_drive.h"
 
+namespace newton_matrix_test {
+
 namespace {
 
 using sim::CB;
@@ -209,3 +211,5 @@ TEST_F(TransientNewtonMatrix, ZeroFieldRowEndsTheRunNamingTheLowestInterval) {
 }
 
 }  // namespace
+
+}  // namespace newton_matrix_test

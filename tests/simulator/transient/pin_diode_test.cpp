@@ -14,6 +14,8 @@
 #include "tests/support/process.h"
 #include "tests/support/temp_drive.h"
 
+namespace pin_diode_test {
+
 namespace {
 
 using sim::CB;
@@ -71,3 +73,5 @@ TEST(PinDiode, ForwardVoltageAndReverseRecoveryMatchTheReference) {
 }
 
 }  // namespace
+
+}  // namespace pin_diode_test

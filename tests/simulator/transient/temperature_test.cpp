@@ -18,6 +18,8 @@
 #include "tests/support/sim_state.h"
 #include "tests/support/temp_drive.h"
 
+namespace temperature_test {
+
 namespace {
 
 using sim::CB;
@@ -396,3 +398,5 @@ TEST_F(TransientTemperature, PowerLossThatIsNotANumberEndsTheRun) {
 }
 
 }  // namespace
+
+}  // namespace temperature_test

@@ -19,6 +19,8 @@
 #include "tests/support/restart_file.h"
 #include "tests/support/temp_drive.h"
 
+namespace transient_run_test {
+
 namespace {
 
 using anftest::example_deck;
@@ -288,3 +290,5 @@ TEST(TransientRun, DamagedRestartImagesEndTheRunWithoutHarm) {
 }
 
 }  // namespace
+
+}  // namespace transient_run_test
