@@ -8,7 +8,8 @@
 # result is used, COUNT lines are chosen in an order fixed by SEED; each gets
 # one mutation (scripts/mutation_lines.py lists the kinds), is built and
 # judged by the test program of its area (tests/CMakeLists.txt builds one per
-# source folder: test_plotlib, test_viewer2d, ...). One line per mutant:
+# source folder: test_plotlib, test_viewer2d, ...; the viewers' shared code in
+# viewer_common/ also by both viewers' programs). One line per mutant:
 #   KILLED file:line kind      the test program failed, crashed or timed out
 #   SURVIVED file:line kind    it passed
 # and at the end "N killed of M". A mutant that does not compile is passed
@@ -97,9 +98,15 @@ if ! bash "$work/scripts/build.sh" "$build" -DKAVRO_TESTS=ON -DKAVRO_SANITIZE=OF
   exit 1
 fi
 
-program_of() {
+# The test programs that judge a file: those of its area. The viewers' shared
+# code is exercised mostly through whole runs of the viewers, so their
+# programs judge it as well.
+programs_of() {
   local area="${1%%/*}"
-  echo "test_$area"
+  case "$area" in
+    viewer_common) echo "test_viewer_common test_viewer2d test_viewer3d" ;;
+    *) echo "test_$area" ;;
+  esac
 }
 
 # Runs a test program in shards side by side; status 0 when every shard
@@ -137,40 +144,44 @@ run_program() {
 # The run without mutant: every program must pass, and its time sets the limit.
 declare -A limit_of=()
 for folder in "${folders[@]}"; do
-  program="$(program_of "$folder")"
-  [ -n "${limit_of[$program]:-}" ] && continue
-  if [ ! -x "$build/tests/$program" ]; then
-    echo "no test program $program for $folder" >&2
-    exit 1
-  fi
-  start=$SECONDS
-  if ! run_program "$program" 3600; then
-    echo "$program fails without a mutant; see $logs/shard-*.log" >&2
-    exit 1
-  fi
-  limit_of[$program]="${MUTATION_TIMEOUT:-$((3 * (SECONDS - start) + 60))}"
-  echo "$program passes in $((SECONDS - start)) s; limit per mutant ${limit_of[$program]} s" >&2
+  for program in $(programs_of "$folder"); do
+    [ -n "${limit_of[$program]:-}" ] && continue
+    if [ ! -x "$build/tests/$program" ]; then
+      echo "no test program $program for $folder" >&2
+      exit 1
+    fi
+    start=$SECONDS
+    if ! run_program "$program" 3600; then
+      echo "$program fails without a mutant; see $logs/shard-*.log" >&2
+      exit 1
+    fi
+    limit_of[$program]="${MUTATION_TIMEOUT:-$((3 * (SECONDS - start) + 60))}"
+    echo "$program passes in $((SECONDS - start)) s; limit per mutant ${limit_of[$program]} s" >&2
+  done
 done
 
 killed=0
 judged=0
 while IFS=$'\t' read -r file line column old new kind; do
   [ "$judged" -ge "$count" ] && break
-  program="$(program_of "$file")"
+  read -r -a programs <<<"$(programs_of "$file")"
   cp "$work/$file" "$saved"
   mutated="$file"
   python3 "$lines_tool" apply "$work/$file" "$line" "$column" "$old" "$new"
-  if ! ninja -C "$build" -j "$jobs" "$program" >"$logs/mutant-build.log" 2>&1; then
+  if ! ninja -C "$build" -j "$jobs" "${programs[@]}" >"$logs/mutant-build.log" 2>&1; then
     echo "(does not compile: $file:$line $kind)" >&2
     restore
     continue
   fi
-  if run_program "$program" "${limit_of[$program]}"; then
-    echo "SURVIVED $file:$line $kind"
-  else
-    echo "KILLED $file:$line $kind"
-    killed=$((killed + 1))
-  fi
+  verdict=SURVIVED
+  for program in "${programs[@]}"; do
+    if ! run_program "$program" "${limit_of[$program]}"; then
+      verdict=KILLED
+      killed=$((killed + 1))
+      break
+    fi
+  done
+  echo "$verdict $file:$line $kind"
   judged=$((judged + 1))
   restore
 done < <(python3 "$lines_tool" list "$seed" "$here" "${folders[@]}")

@@ -7,7 +7,7 @@
 
 #include "plotlib/core/entries.h"
 #include "viewer2d/curvix_state.h"
-#include "viewer2d/number_texts.h"
+#include "viewer_common/number_texts.h"
 
 namespace curvix {
 

@@ -9,7 +9,7 @@
 #include "plotlib/core/entries.h"
 #include "postproc/postproc_state.h"
 #include "viewer2d/curvix_state.h"
-#include "viewer2d/viewer_console.h"
+#include "viewer_common/viewer_console.h"
 
 namespace curvix {
 

@@ -9,7 +9,7 @@
 #include "platform/units.h"
 #include "plotlib/core/entries.h"
 #include "viewer2d/curvix_state.h"
-#include "viewer2d/picture_files.h"
+#include "viewer_common/picture_files.h"
 
 namespace curvix {
 

@@ -9,7 +9,7 @@
 
 #include "plotlib/core/entries.h"
 #include "viewer2d/curvix_state.h"
-#include "viewer2d/viewer_window.h"
+#include "viewer_common/viewer_window.h"
 
 namespace curvix {
 

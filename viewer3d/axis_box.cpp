@@ -6,8 +6,8 @@
 #include <string>
 
 #include "plotlib/core/entries.h"
-#include "viewer2d/number_texts.h"
 #include "viewer3d/survix_plots.h"
+#include "viewer_common/number_texts.h"
 
 namespace survix {
 

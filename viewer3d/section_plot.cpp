@@ -7,9 +7,9 @@
 #include <string>
 
 #include "plotlib/core/entries.h"
-#include "viewer2d/number_texts.h"
-#include "viewer2d/viewer_window.h"
 #include "viewer3d/survix_plots.h"
+#include "viewer_common/number_texts.h"
+#include "viewer_common/viewer_window.h"
 
 namespace survix {
 

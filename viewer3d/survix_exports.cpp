@@ -7,8 +7,8 @@
 #include "platform/edit_format.h"
 #include "platform/units.h"
 #include "plotlib/core/entries.h"
-#include "viewer2d/picture_files.h"
 #include "viewer3d/survix_plots.h"
+#include "viewer_common/picture_files.h"
 
 namespace survix {
 

@@ -11,8 +11,8 @@
 #include "plotlib/core/entries.h"
 #include "postproc/postproc_state.h"
 #include "postproc/rdreal.h"
-#include "viewer2d/viewer_console.h"
 #include "viewer3d/survix_state.h"
+#include "viewer_common/viewer_console.h"
 
 namespace survix {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "viewer2d/number_texts.h"
+#include "viewer_common/number_texts.h"
 
 namespace viewer {
 

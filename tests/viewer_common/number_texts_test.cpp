@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "viewer2d/number_texts.h"
+#include "viewer_common/number_texts.h"
 
 namespace number_texts_test {
 

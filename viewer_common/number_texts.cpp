@@ -1,6 +1,6 @@
 // The number texts of the viewers' labels, made in memory by the same edit
 // formats the file facility writes (asterisks for a too narrow field).
-#include "viewer2d/number_texts.h"
+#include "viewer_common/number_texts.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "viewer2d/picture_files.h"
+#include "viewer_common/picture_files.h"
 
 #include "platform/iostat.h"
 #include "plotlib/core/entries.h"

@@ -1,4 +1,4 @@
-#include "viewer2d/viewer_console.h"
+#include "viewer_common/viewer_console.h"
 
 #include "platform/fortran_io.h"
 #include "platform/program_stop.h"

@@ -1,4 +1,4 @@
-#include "viewer2d/viewer_window.h"
+#include "viewer_common/viewer_window.h"
 
 #include <cmath>
 #include <cstdint>
