@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "plotlib/core/entries.h"
+#include "plotlib/life/entries.h"
 #include "viewer2d/number_texts.h"
 #include "viewer3d/survix_plots.h"
 
