@@ -1,7 +1,7 @@
 // Export of the page (screen window or raster page) as a picture file: the
 // row source of the picture writers and what they share (the dispatcher
 // behind rpng, rtiff, ... and the raster devices' grvfin is qqexprst,
-// pictures/picture_export.h).
+// pictures/page_export.h).
 #pragma once
 
 #include <cstdint>

@@ -21,7 +21,7 @@
 #include "plotlib/files/vector_writer.h"
 #include "plotlib/gravex.h"
 #include "plotlib/life/device_page.h"
-#include "plotlib/pictures/picture_export.h"
+#include "plotlib/pictures/page_export.h"
 #include "plotlib/raster/raster_page.h"
 #include "plotlib/screen/page_end.h"
 #include "plotlib/screen/window_table.h"
