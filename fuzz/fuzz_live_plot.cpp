@@ -14,10 +14,10 @@
 #include "fuzz/fuzz_drive.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/fortran_types.h"
-#include "plotlib/core/entries.h"
-#include "plotlib/core/entry_seam.h"
 #include "plotlib/core/state.h"
 #include "plotlib/gravex.h"
+#include "plotlib/life/entries.h"
+#include "plotlib/life/entry_seam.h"
 #include "simulator/results/live_plot.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The public routines of the plotting library GRAVEX. Numbers are passed by
 // value, texts as terminated strings; the programs reach these through the
-// upper-case by-reference entries of plotlib/core/entries.h.
+// upper-case by-reference entries of plotlib/life/entries.h.
 #pragma once
 
 namespace plotlib {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "plotlib/core/entries.h"
+#include "plotlib/life/entries.h"
 #include "viewer2d/curvix_state.h"
 #include "viewer_common/number_texts.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/program_stop.h"
 #include "platform/units.h"
-#include "plotlib/core/entries.h"
+#include "plotlib/life/entries.h"
 #include "viewer2d/curvix_state.h"
 
 namespace curvix {

@@ -6,7 +6,7 @@
 #include "platform/iostat.h"
 #include "platform/program_stop.h"
 #include "platform/units.h"
-#include "plotlib/core/entries.h"
+#include "plotlib/life/entries.h"
 #include "postproc/postproc_state.h"
 #include "viewer2d/curvix_state.h"
 #include "viewer_common/viewer_console.h"

@@ -7,7 +7,7 @@
 #include "platform/edit_format.h"
 #include "platform/fortran_io.h"
 #include "platform/units.h"
-#include "plotlib/core/entries.h"
+#include "plotlib/life/entries.h"
 #include "viewer2d/curvix_state.h"
 #include "viewer_common/picture_files.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "plotlib/core/entries.h"
+#include "plotlib/life/entries.h"
 #include "viewer3d/survix_plots.h"
 
 namespace survix {

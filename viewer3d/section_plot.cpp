@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "plotlib/core/entries.h"
+#include "plotlib/life/entries.h"
 #include "viewer3d/survix_plots.h"
 #include "viewer_common/number_texts.h"
 #include "viewer_common/viewer_window.h"

@@ -6,7 +6,7 @@
 
 #include "platform/edit_format.h"
 #include "platform/units.h"
-#include "plotlib/core/entries.h"
+#include "plotlib/life/entries.h"
 #include "viewer3d/survix_plots.h"
 #include "viewer_common/picture_files.h"
 

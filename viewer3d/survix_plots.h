@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plotlib/core/entries.h"
+#include "plotlib/life/entries.h"
 #include "viewer3d/survix_state.h"
 
 namespace survix {

@@ -8,7 +8,7 @@
 #include "platform/iostat.h"
 #include "platform/program_stop.h"
 #include "platform/units.h"
-#include "plotlib/core/entries.h"
+#include "plotlib/life/entries.h"
 #include "postproc/postproc_state.h"
 #include "postproc/rdreal.h"
 #include "viewer3d/survix_state.h"

@@ -1,8 +1,8 @@
 #include "viewer_common/picture_files.h"
 
 #include "platform/iostat.h"
-#include "plotlib/core/entries.h"
-#include "plotlib/files/output_file.h"
+#include "plotlib/core/output_file.h"
+#include "plotlib/life/entries.h"
 
 namespace viewer {
 

@@ -3,7 +3,7 @@
 #include "platform/fortran_io.h"
 #include "platform/program_stop.h"
 #include "platform/units.h"
-#include "plotlib/core/entries.h"
+#include "plotlib/life/entries.h"
 
 namespace viewer {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "plotlib/core/entries.h"
+#include "plotlib/life/entries.h"
 
 namespace viewer {
 

@@ -5,8 +5,8 @@
 
 #include "plotlib/axes/map_projections.h"
 #include "plotlib/core/device_codes.h"
-#include "plotlib/core/dispatch.h"
 #include "plotlib/core/text_formats.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/draw/polyline.h"
 #include "plotlib/files/ps_writer.h"
 

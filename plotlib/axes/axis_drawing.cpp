@@ -9,9 +9,9 @@
 
 #include "plotlib/axes/axis_labels.h"
 #include "plotlib/axes/calendar.h"
-#include "plotlib/core/dispatch.h"
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/draw/polyline.h"
 #include "plotlib/gravex.h"
 #include "plotlib/text/text_core.h"

@@ -6,16 +6,15 @@
 #include <new>
 
 #include "plotlib/axes/axis_clipping.h"
+#include "plotlib/axes/axis_coordinates.h"
 #include "plotlib/axes/axis_drawing.h"
 #include "plotlib/axes/axis_scaling.h"
 #include "plotlib/axes/smith_chart.h"
-#include "plotlib/core/defaults.h"
-#include "plotlib/core/dispatch.h"
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/draw/arcs.h"
 #include "plotlib/draw/fills.h"
-#include "plotlib/draw/plot_coordinates.h"
 #include "plotlib/draw/polyline.h"
 #include "plotlib/draw/symbols.h"
 #include "plotlib/gravex.h"
@@ -83,6 +82,13 @@ bool labels_along(const LibraryState::AxisSystem& axis, int k) {
 }
 
 }  // namespace
+
+void qqtrfrst(LibraryState& state) {
+    state.cycleIndex = 1;
+    state.cycleCounter = 1;
+    state.legendPending = 1;
+    state.symbolNumber = 0;
+}
 
 void qqaxsdefs(LibraryState& state) {
     LibraryState::AxisSystem& a = state.axis;

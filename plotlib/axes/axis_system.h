@@ -52,4 +52,7 @@ void qqswapd(double& a, double& b);
 void qqswapi(int& a, int& b);
 void qqswaps(char* a, char* b, char* buffer, int size);
 
+// Resets the attribute cycle of the curves (also at the end of an axis system).
+void qqtrfrst(LibraryState& state);
+
 }  // namespace plotlib

@@ -263,15 +263,6 @@ void qqboxusr(const LibraryState& state, double& x, double& y, double& z) {
     }
 }
 
-void qqhom3d(const LibraryState& state, double x, double y, double z, double& hx, double& hy,
-             double& hz, double& hw) {
-    const double(&m)[4][4] = state.axis.d3.viewMatrix;
-    hx = m[0][0] * x + m[0][1] * y + m[0][2] * z + m[0][3];
-    hy = m[1][0] * x + m[1][1] * y + m[1][2] * z + m[1][3];
-    hz = m[2][0] * x + m[2][1] * y + m[2][2] * z + m[2][3];
-    hw = m[3][0] * x + m[3][1] * y + m[3][2] * z + m[3][3];
-}
-
 void qqtrf3d(double x, double y, double z, double& px, double& py) {
     const LibraryState* state = qqthrst();
     if (state == nullptr) {

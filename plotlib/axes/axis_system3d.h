@@ -5,6 +5,7 @@
 #pragma once
 
 #include "plotlib/core/state.h"
+#include "plotlib/draw/plane_mapping.h"
 
 namespace plotlib {
 
@@ -41,9 +42,6 @@ void qqusrlen(const LibraryState& state, double& x, double& y, double& z);
 void qqtrfusr(const LibraryState& state, double& x, double& y, double& z);
 // Box point to user point in place.
 void qqboxusr(const LibraryState& state, double& x, double& y, double& z);
-// Homogeneous view coordinates of a box point.
-void qqhom3d(const LibraryState& state, double x, double y, double z, double& hx, double& hy,
-             double& hz, double& hw);
 // Plot coordinates of a box point (with the page's y flip), using the
 // calling thread's state.
 void qqtrf3d(double x, double y, double z, double& px, double& py);

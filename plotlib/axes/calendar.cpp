@@ -82,6 +82,24 @@ int qqmdays(int month, int year) {
     return kMonthLengths[month - 1];
 }
 
+int qqdatchk(LibraryState& state, int day, int month, int year) {
+    int bad = 0;
+    bool error = true;
+    if (day < 1 || day > 31)
+        bad = day;
+    else if (month < 1 || month > 12)
+        bad = month;
+    else if (year < 1000)
+        bad = year;
+    else if (month == 2 && (day > 29 || (day == 29 && qqleap(year) == 0)))
+        bad = day;
+    else
+        error = false;
+    if (!error) return 0;
+    qqwarni(state, 2, bad);
+    return 1;
+}
+
 void trfdat(LibraryState& state, int n, int& day, int& month, int& year) {
     as_routine(state, "trfdat", [&] {
         if (state.baseDateSet != 1) {

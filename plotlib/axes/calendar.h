@@ -14,6 +14,8 @@ namespace plotlib {
 int qqleap(int year);
 // Days in `month` (1..12) of `year`; 0 for a month outside 1..12.
 int qqmdays(int month, int year);
+// 0 for a valid date; 1 after warning 2 with the first offending value.
+int qqdatchk(LibraryState& state, int day, int month, int year);
 
 // The public date routines with the caller's record: warnings name the
 // public routine, and the caller's routine name is back afterwards.

@@ -226,4 +226,17 @@ void qqcelchk(LibraryState& state, double x, double y, double z, double toleranc
     result = 0;
 }
 
+namespace {
+
+// Registered with the record's end (core/state.h).
+void free_cell_store_at_record_end(LibraryState& state) {
+    // No routine frees the store at the end of a plot.
+    int result = 0;
+    qqcelini(state, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 1, result);
+}
+[[maybe_unused]] const bool free_cell_store_registered =
+    registerRecordCleanup(RecordCleanup::CellStore, free_cell_store_at_record_end);
+
+}  // namespace
+
 }  // namespace plotlib

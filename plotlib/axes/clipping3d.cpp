@@ -6,8 +6,8 @@
 #include "plotlib/axes/axis_system3d.h"
 #include "plotlib/axes/curves.h"
 #include "plotlib/axes/triangle_output.h"
-#include "plotlib/core/dispatch.h"
 #include "plotlib/core/warnings.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/draw/polyline.h"
 #include "plotlib/text/text_core.h"
 

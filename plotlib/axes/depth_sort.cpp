@@ -8,8 +8,8 @@
 
 #include "plotlib/axes/large_blocks.h"
 #include "plotlib/axes/triangle_output.h"
-#include "plotlib/core/dispatch.h"
 #include "plotlib/core/warnings.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/draw/polyline.h"
 
 namespace plotlib {
@@ -407,5 +407,17 @@ void qqdepout(LibraryState& state, int flag, int capacity, int& result) {
     state.depthSortActive = 0;
     qqsetclr(state, remembered);
 }
+
+namespace {
+
+// Registered with the record's end (core/state.h).
+void free_depth_sort_at_record_end(LibraryState& state) {
+    int result = 0;
+    qqsrtctl(state, 1, 0, result);
+}
+[[maybe_unused]] const bool free_depth_sort_registered =
+    registerRecordCleanup(RecordCleanup::DepthSort, free_depth_sort_at_record_end);
+
+}  // namespace
 
 }  // namespace plotlib

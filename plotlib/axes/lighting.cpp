@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "plotlib/core/dispatch.h"
 #include "plotlib/core/warnings.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/gravex.h"
 
 namespace plotlib {

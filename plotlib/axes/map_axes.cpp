@@ -3,17 +3,17 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "plotlib/axes/axis_coordinates.h"
 #include "plotlib/axes/axis_drawing.h"
 #include "plotlib/axes/axis_labels.h"
 #include "plotlib/axes/axis_scaling.h"
 #include "plotlib/axes/axis_system.h"
 #include "plotlib/axes/map_projections.h"
-#include "plotlib/core/dispatch.h"
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/draw/arcs.h"
 #include "plotlib/draw/clipping.h"
-#include "plotlib/draw/plot_coordinates.h"
 #include "plotlib/draw/polyline.h"
 #include "plotlib/draw/symbols.h"
 #include "plotlib/gravex.h"

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "plotlib/axes/axis_clipping.h"
+#include "plotlib/axes/axis_coordinates.h"
 #include "plotlib/axes/axis_system.h"
 #include "plotlib/axes/curves.h"
 #include "plotlib/axes/map_projections.h"
-#include "plotlib/core/dispatch.h"
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"
-#include "plotlib/draw/plot_coordinates.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/draw/polyline.h"
 #include "plotlib/draw/symbols.h"
 #include "plotlib/gravex.h"

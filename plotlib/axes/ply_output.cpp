@@ -9,10 +9,10 @@
 #include <cstring>
 #include <string>
 
-#include "plotlib/core/open_plot.h"
+#include "plotlib/core/file_versions.h"
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"
-#include "plotlib/files/output_file.h"
+#include "plotlib/core/output_file.h"
 #include "plotlib/gravex.h"
 #include "platform/drive_path.h"
 
@@ -289,5 +289,17 @@ void plyfin(const char* fileName, const char* objectName) {
     // is reported.
     if (result != 0) qqwarn(state, 36);
 }
+
+namespace {
+
+// Registered with the record's end (core/state.h).
+void free_ply_at_record_end(LibraryState& state) {
+    int result = 0;
+    qqplywrt(state, "", "", 1, result);
+}
+[[maybe_unused]] const bool free_ply_registered =
+    registerRecordCleanup(RecordCleanup::Ply, free_ply_at_record_end);
+
+}  // namespace
 
 }  // namespace plotlib

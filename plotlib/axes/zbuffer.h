@@ -12,9 +12,6 @@ namespace plotlib {
 // Mode 0 begins the z-buffer, 1 ends it, 2 clears its depths. status 0
 // done, 1 refused (the warning is given here).
 void qqzbuf(LibraryState& state, int mode, int& status);
-// Mode 1 begins a level of the off-screen buffer, mode 2 ends one; only the
-// outermost begin and end reach the driver.
-void qqoffbuf(LibraryState& state, int mode);
 
 // Stores the defaults of the z-buffer, the 3-D polygon outlines, the depth
 // sort and the lighting (called by qqdefs at every grvini).

@@ -9,7 +9,6 @@
 #include "platform/registry.h"
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"
-#include "plotlib/screen/page_end.h"
 
 namespace plotlib {
 
@@ -91,7 +90,5 @@ void qqnop1() {}
 void qqnop2() {}
 
 void qqval2(int& result) { result = 2; }
-
-void qqnxtpg(LibraryState& state, int window) { qqwnxtpg(state); }
 
 }  // namespace plotlib

@@ -33,8 +33,5 @@ void qqnop1();
 void qqnop2();
 // Stores 2 in `result`.
 void qqval2(int& result);
-// The screen driver's next-page wait in the current window (the window
-// number is not used: the wait is the current window's).
-void qqnxtpg(LibraryState& state, int window);
 
 }  // namespace plotlib

@@ -3,23 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <new>
 #include <thread>
 
 #include "platform/whole_file.h"
-#include "plotlib/axes/cell_store.h"
-#include "plotlib/axes/depth_sort.h"
-#include "plotlib/axes/ply_output.h"
 #include "plotlib/core/warnings.h"
-#include "plotlib/files/fits_files.h"
-#include "plotlib/files/image_buffer.h"
-#include "plotlib/files/pdf_writer.h"
-#include "plotlib/files/vector_writer.h"
-#include "plotlib/files/wmf_writer.h"
-#include "plotlib/raster/driver_state.h"
-#include "plotlib/text/hardware_fonts.h"
-#include "plotlib/text/truetype_fonts.h"
 
 namespace plotlib {
 
@@ -48,36 +38,31 @@ LibraryState* new_record() {
     return state;
 }
 
+// Clean-ups the rooms above registered, by stage; unset stages are skipped.
+RecordCleanupFn recordCleanups[static_cast<int>(RecordCleanup::Count)] = {};
+
+void run_cleanup(LibraryState& state, RecordCleanup stage) {
+    if (RecordCleanupFn cleanup = recordCleanups[static_cast<int>(stage)]) cleanup(state);
+}
+
 // The record with what hangs from it that nobody else frees: the driver
 // record (it lives as long as the program) with the bitmap fonts it holds,
 // an error file grvfin never closed, and the record buffer.
 void free_record(LibraryState* state) {
     if (state == nullptr) return;
-    qqwmfcls(*state);  // a metafile left open: closed as it stands, before its context's driver record goes
-    if (auto* ds = static_cast<DriverState*>(state->driverRecords[kDriverState])) qqbdffre(*ds);
-    freeDriverState(static_cast<DriverState*>(state->driverRecords[kDriverState]));
-    state->driverRecords[kDriverState] = nullptr;
+    run_cleanup(*state, RecordCleanup::Metafile);
+    run_cleanup(*state, RecordCleanup::DriverFonts);
+    run_cleanup(*state, RecordCleanup::DriverState);
     if (state->errorFileKept != nullptr && state->errorFileKept != stdout) std::fclose(state->errorFileKept);
     std::free(state->recordBuffer);
     // A plot file that grvfin never finished is not left under a name.
     if (state->plotFile != nullptr)
         platform::fclose_whole(state->plotFile, state->plotFileTemp, state->plotFileHost, false);
     state->plotFile = nullptr;
-    // Path buffers of a vector plot left open when the record goes.
-    delete state->psPath;
-    delete state->svgPath;
-    delete state->cgmPath;
-    qqpdffre(*state);  // the PDF record with its file or memory document
-    qqttffre(*state);  // the TrueType tables of tffont
-    qqfitfre(*state);  // a FITS file left open
-    // A picture read and not yet consumed.
-    qqimgfre(*state, nullptr, 0, 0, -1);
-    // A PLY collection that was never written and the polygon cell store
-    // (no routine frees the store at the end of a plot).
-    int result = 0;
-    qqsrtctl(*state, 1, 0, result);  // polygons still collected for the depth sort
-    qqplywrt(*state, "", "", 1, result);
-    qqcelini(*state, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 1, result);
+    for (RecordCleanup stage : {RecordCleanup::PlotPaths, RecordCleanup::Pdf, RecordCleanup::TrueType,
+                                RecordCleanup::Fits, RecordCleanup::Picture, RecordCleanup::DepthSort,
+                                RecordCleanup::Ply, RecordCleanup::CellStore})
+        run_cleanup(*state, stage);
     delete state;
 }
 
@@ -183,6 +168,11 @@ LibraryState& state_with_defaults() {
 }
 
 }  // namespace
+
+bool registerRecordCleanup(RecordCleanup stage, RecordCleanupFn cleanup) {
+    recordCleanups[static_cast<int>(stage)] = cleanup;
+    return true;
+}
 
 LibraryState* qqstslot(int op, int& count) {
     switch (op) {

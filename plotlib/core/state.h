@@ -80,7 +80,7 @@ struct LibraryState {
     // The plot file is written under a temporary name (plotFileTemp) and
     // renamed to its host path (plotFileHost) when the plot is complete;
     // outputFault keeps the errno of the last output file that could not be
-    // written whole (files/output_file.h), 0 when none.
+    // written whole (core/output_file.h), 0 when none.
     std::string plotFileTemp, plotFileHost;
     int outputFault;
     void* driverRecords[kDriverRecordCount];
@@ -767,5 +767,28 @@ LibraryState* qqlevel(int min, int max, const char* name);
 LibraryState& qqlvany(const char* name);
 // 0 when min <= value and (max < min or value <= max), else warning 2 and 1.
 int qqrange(int value, int min, int max);
+
+// What the rooms above hang off a record and free when the record goes (at
+// the end of the program or of a thread's slot). Each such room registers
+// its clean-up once, by a static registration in the file that makes and
+// frees that part; the record's end runs them in the order of these stages.
+enum class RecordCleanup {
+    Metafile,     // a metafile left open, closed before its driver record goes
+    DriverFonts,  // the bitmap fonts held by the driver record
+    DriverState,  // the driver record itself
+    PlotPaths,    // path buffers of a vector plot left open
+    Pdf,          // the PDF record with its file or memory document
+    TrueType,     // the TrueType tables of tffont
+    Fits,         // a FITS file left open
+    Picture,      // a picture read and not yet consumed
+    DepthSort,    // polygons still collected for the depth sort
+    Ply,          // a PLY collection that was never written
+    CellStore,    // the polygon cell store
+    Count
+};
+using RecordCleanupFn = void (*)(LibraryState& state);
+// Sets the clean-up of `stage`; returns true so that a room can register
+// with the initialiser of a file-level constant.
+bool registerRecordCleanup(RecordCleanup stage, RecordCleanupFn cleanup);
 
 }  // namespace plotlib

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "plotlib/core/close_plot.h"
+#include "plotlib/core/library_version.h"
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"
 

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "plotlib/draw/polyline.h"
-
 namespace plotlib {
 
 namespace {
@@ -221,16 +219,6 @@ void qqrotpts(double* xs, double* ys, int n, double s, double c) {
 void qqbytes(int word, short& low, short& high) {
     low = static_cast<short>(static_cast<int8_t>(word & 0xff));
     high = static_cast<short>(static_cast<int8_t>((word >> 8) & 0xff));
-}
-
-void qqtxspan(LibraryState& state, const double* xs, const double* ys) {
-    // The filler scans a glyph turned by the hatch angle; its spans go back
-    // to the glyph's own orientation before they are drawn.
-    double x[2] = {xs[0], xs[1]};
-    double y[2] = {ys[0], ys[1]};
-    qqrotpts(x, y, 2, -state.hatchSin, state.hatchCos);
-    qqpline(state, x[0], y[0]);
-    qqpadd(state, x[1], y[1]);
 }
 
 }  // namespace plotlib

@@ -50,8 +50,5 @@ int qqyflip(LibraryState& state, int y);
 void qqrotpts(double* xs, double* ys, int n, double s, double c);
 // Splits the low 16 bits of `word` into two signed bytes.
 void qqbytes(int word, short& low, short& high);
-// Span callback of text filled by the scan-line filler: turns the span's two
-// end points back by the filler's hatch angle and draws them as one line.
-void qqtxspan(LibraryState& state, const double* xs, const double* ys);
 
 }  // namespace plotlib

@@ -1,11 +1,11 @@
 #include "plotlib/core/warnings.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/drive_path.h"
-#include "plotlib/axes/calendar.h"
-#include "plotlib/core/open_plot.h"
+#include "plotlib/core/file_versions.h"
 #include "plotlib/core/utilities.h"
 #include "plotlib/gravex.h"
 
@@ -217,24 +217,6 @@ void qqerrfil(LibraryState& state) {
     qqlock(1);
 }
 
-int qqdatchk(LibraryState& state, int day, int month, int year) {
-    int bad = 0;
-    bool error = true;
-    if (day < 1 || day > 31)
-        bad = day;
-    else if (month < 1 || month > 12)
-        bad = month;
-    else if (year < 1000)
-        bad = year;
-    else if (month == 2 && (day > 29 || (day == 29 && qqleap(year) == 0)))
-        bad = day;
-    else
-        error = false;
-    if (!error) return 0;
-    qqwarni(state, 2, bad);
-    return 1;
-}
-
 void errmod(const char* item, const char* mode) {
     LibraryState& state = qqlvany("errmod");
     const int which = qqkeyw(state, "WARN+CHEC+PROT+ALL ", 4, item);
@@ -257,6 +239,11 @@ void errmod(const char* item, const char* mode) {
             state.protocolMode = static_cast<uint8_t>(m);
             break;
     }
+}
+
+void qqmsgbox(const char* text, const char* caption) {
+    std::fprintf(stderr, "%s\n%s\n", caption != nullptr ? caption : "", text != nullptr ? text : "");
+    std::fflush(stderr);
 }
 
 }  // namespace plotlib

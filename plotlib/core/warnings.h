@@ -37,7 +37,7 @@ void qqwrerr(LibraryState& state, const char* line);
 // Opens the error file when it is due (window mode or an error-file mode).
 void qqerrfil(LibraryState& state);
 
-// 0 for a valid date; 1 after warning 2 with the first offending value.
-int qqdatchk(LibraryState& state, int day, int month, int year);
+// A message box with one OK button: caption and text on standard error.
+void qqmsgbox(const char* text, const char* caption);
 
 }  // namespace plotlib

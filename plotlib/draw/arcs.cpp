@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "plotlib/core/dispatch.h"
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/draw/fills.h"
 #include "plotlib/draw/polyline.h"
 

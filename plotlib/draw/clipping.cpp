@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "plotlib/core/dispatch.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/draw/horizons.h"
 #include "plotlib/draw/polyline.h"
 #include "plotlib/draw/region_clipping.h"

@@ -3,9 +3,9 @@
 #include <array>
 #include <cmath>
 
-#include "plotlib/core/dispatch.h"
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/gravex.h"
 
 namespace plotlib {

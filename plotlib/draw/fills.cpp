@@ -6,13 +6,13 @@
 #include <cstring>
 #include <utility>
 
-#include "plotlib/axes/axis_planes.h"
-#include "plotlib/axes/zbuffer.h"
-#include "plotlib/core/dispatch.h"
 #include "plotlib/core/text_formats.h"
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/draw/clipping.h"
+#include "plotlib/draw/offscreen_buffer.h"
+#include "plotlib/draw/plane_mapping.h"
 #include "plotlib/draw/polyline.h"
 #include "plotlib/draw/scan_filler.h"
 #include "plotlib/files/ipe_writer.h"

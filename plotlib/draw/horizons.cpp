@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "plotlib/core/dispatch.h"
 #include "plotlib/core/warnings.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/draw/region_clipping.h"
 
 namespace plotlib {

@@ -1,7 +1,7 @@
 #include "plotlib/draw/line_colour.h"
 
-#include "plotlib/core/dispatch.h"
 #include "plotlib/core/warnings.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/gravex.h"
 
 namespace plotlib {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "plotlib/core/device_codes.h"
-#include "plotlib/core/dispatch.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/core/text_formats.h"
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plotlib/axes/axis_planes.h"
-#include "plotlib/axes/axis_system.h"
-#include "plotlib/axes/map_projections.h"
 #include "plotlib/core/warnings.h"
+#include "plotlib/draw/plane_mapping.h"
 #include "plotlib/draw/polyline.h"
 #include "plotlib/gravex.h"
 #include "plotlib/raster/driver_state.h"
@@ -41,20 +39,6 @@ void store(LibraryState& state, double x, double y) {
 void qqcrddef(LibraryState& state) {
     state.arcStep = 10.0 / state.unitScale;
     state.pieCallbackSet = 0;
-}
-
-void qqtrf2d(LibraryState& state, double x, double y, double& px, double& py) {
-    const LibraryState::AxisSystem& axis = state.axis;
-    if ((axis.axisKind == 2 || axis.axisKind == 3) && axis.projectionCode != 0) {
-        qqtrfmap(state, x, y, px, py);
-        return;
-    }
-    qqtrfxy(state, x, y, px, py);
-}
-
-void qqxyplt(LibraryState& state, double x, double y, double& px, double& py) {
-    qqtrf2d(state, x, y, px, py);
-    py = flipped(state, py);
 }
 
 void qqxmv(LibraryState& state, double x, double y) {

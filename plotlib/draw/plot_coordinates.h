@@ -1,19 +1,12 @@
-// User coordinates to page coordinates for every axis kind (cartesian and
-// logarithmic, polar, Smith chart, map projections, the program's own
-// projection), the plot-coordinate polyline entries and the program's
-// callbacks. The public routines (xmove, xdraw, setcbk, piecbk, wincbk) are
-// in gravex.h.
+// The plot-coordinate polyline entries and the program's callbacks (user
+// coordinates reach page coordinates through axes/axis_coordinates.h). The
+// public routines (xmove, xdraw, setcbk, piecbk, wincbk) are in gravex.h.
 #pragma once
 
 #include "plotlib/core/state.h"
 
 namespace plotlib {
 
-// User (x, y) of the current axis system to page coordinates (px, py), y
-// growing downwards. Cartesian results are limited to -1.0e6 .. 1.0e6.
-void qqtrf2d(LibraryState& state, double x, double y, double& px, double& py);
-// qqtrf2d, then py = pageHeightDev - py when yFlipOn is set and yFlipOff not.
-void qqxyplt(LibraryState& state, double x, double y, double& px, double& py);
 // xmove and xdraw for a given state: (x, y) in page units, y upwards under
 // the flip rule; no origin, no dashes. A point that is not a number is not
 // drawn (xmove: the polyline ends).

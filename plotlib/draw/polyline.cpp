@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "plotlib/axes/axis_planes.h"
-#include "plotlib/core/dispatch.h"
 #include "plotlib/core/utilities.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/draw/clipping.h"
+#include "plotlib/draw/plane_mapping.h"
 #include "plotlib/gravex.h"
 
 namespace plotlib {
@@ -328,5 +328,22 @@ void qqpolout(LibraryState& state, const double* xs, const double* ys, int n) {
     qqdraw(state, xs[0], ys[0]);
     if (state.currentColour != kept) qqsetclr(state, kept);
 }
+
+void qqtxspan(LibraryState& state, const double* xs, const double* ys) {
+    // The filler scans a glyph turned by the hatch angle; its spans go back
+    // to the glyph's own orientation before they are drawn.
+    double x[2] = {xs[0], xs[1]};
+    double y[2] = {ys[0], ys[1]};
+    qqrotpts(x, y, 2, -state.hatchSin, state.hatchCos);
+    qqpline(state, x[0], y[0]);
+    qqpadd(state, x[1], y[1]);
+}
+
+namespace {
+
+// A colour change and sendbf (dispatch/dispatch.h) draw the pending line first.
+[[maybe_unused]] const bool pending_line_registered = registerPendingLineFlush(qqflush);
+
+}  // namespace
 
 }  // namespace plotlib

@@ -36,4 +36,8 @@ double qqatan2(double dy, double dx);
 // Closed outline of n page points (back to the first), in the current colour.
 void qqpolout(LibraryState& state, const double* xs, const double* ys, int n);
 
+// Span callback of text filled by the scan-line filler: turns the span's two
+// end points back by the filler's hatch angle and draws them as one line.
+void qqtxspan(LibraryState& state, const double* xs, const double* ys);
+
 }  // namespace plotlib

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "plotlib/core/dispatch.h"
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/draw/clipping.h"
 #include "plotlib/draw/shields.h"
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "plotlib/core/dispatch.h"
 #include "plotlib/core/utilities.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/draw/fills.h"
 #include "plotlib/draw/polyline.h"
 #include "plotlib/draw/shields.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "plotlib/core/close_plot.h"
+#include "plotlib/core/library_version.h"
 #include "plotlib/core/text_formats.h"
 #include "plotlib/files/byte_order.h"
 #include "plotlib/files/vector_writer.h"

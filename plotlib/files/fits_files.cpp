@@ -474,4 +474,15 @@ int fitshdu(int n) {
     }
 }
 
+namespace {
+
+// Registered with the record's end (core/state.h).
+void free_fits_at_record_end(LibraryState& state) {
+    qqfitfre(state);
+}
+[[maybe_unused]] const bool free_fits_registered =
+    registerRecordCleanup(RecordCleanup::Fits, free_fits_at_record_end);
+
+}  // namespace
+
 }  // namespace plotlib

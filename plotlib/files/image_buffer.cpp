@@ -331,4 +331,15 @@ void qqimgcut(LibraryState& state, int x, int y, int width, int height, int& sta
     state.driverRecords[kImageReadBuffer] = cut;
 }
 
+namespace {
+
+// Registered with the record's end (core/state.h).
+void free_picture_at_record_end(LibraryState& state) {
+    qqimgfre(state, nullptr, 0, 0, -1);
+}
+[[maybe_unused]] const bool free_picture_registered =
+    registerRecordCleanup(RecordCleanup::Picture, free_picture_at_record_end);
+
+}  // namespace
+
 }  // namespace plotlib

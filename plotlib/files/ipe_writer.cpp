@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "plotlib/core/close_plot.h"
+#include "plotlib/core/library_version.h"
 #include "plotlib/files/vector_writer.h"
 #include "plotlib/files/xml_text.h"
 

@@ -13,10 +13,10 @@
 #include "platform/drive_path.h"
 #include "platform/whole_file.h"
 #include "platform/local_clock.h"
-#include "plotlib/core/colour_helpers.h"
+#include "plotlib/raster/colour_helpers.h"
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"
-#include "plotlib/files/output_file.h"
+#include "plotlib/core/output_file.h"
 
 namespace plotlib {
 
@@ -1311,5 +1311,16 @@ void qqpdffre(LibraryState& state) {
     std::free(pdf);
     state.driverRecords[kPdfState] = nullptr;
 }
+
+namespace {
+
+// Registered with the record's end (core/state.h).
+void free_pdf_at_record_end(LibraryState& state) {
+    qqpdffre(state);
+}
+[[maybe_unused]] const bool free_pdf_registered =
+    registerRecordCleanup(RecordCleanup::Pdf, free_pdf_at_record_end);
+
+}  // namespace
 
 }  // namespace plotlib

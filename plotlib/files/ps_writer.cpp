@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <new>
 
-#include "plotlib/core/close_plot.h"
+#include "plotlib/core/library_version.h"
 #include "plotlib/core/text_formats.h"
 #include "plotlib/files/vector_writer.h"
 

@@ -1,6 +1,7 @@
 // Export of the page (screen window or raster page) as a picture file: the
-// dispatcher behind rpng, rtiff, rppm, rbmp, rgif, expimg and the raster
-// devices' grvfin, its row source and what its writers share.
+// row source of the picture writers and what they share (the dispatcher
+// behind rpng, rtiff, ... and the raster devices' grvfin is qqexprst,
+// pictures/page_export.h).
 #pragma once
 
 #include <cstdint>
@@ -32,13 +33,6 @@ struct ExportPicture {
     int colourDepth;
 };
 
-// Writes the page in format `format` (1 TIFF, 2 bitmap file, 4 PNG, 5 PPM,
-// 6 BMP, 7 GIF, 8 PostScript image, 9 PDF image) into the open file; neither
-// opens nor closes it. Failures are reported as warnings 36, 53 or 126;
-// the result is 0 when the picture was written, else an errno for the failure
-// (EIO for a file or compression error, ENOMEM), so that the caller drops the
-// file.
-int qqexprst(LibraryState& state, std::FILE* file, const char* fileName, int format);
 
 // Copies the rectangle of the page into `buffer`, top row first, rows without
 // padding: mode 1 red, green, blue bytes, mode 0 one colour index per pixel.

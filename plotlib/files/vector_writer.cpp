@@ -93,4 +93,24 @@ void qqvecop(LibraryState& state, double x, double y, int op) {
     if (writer != nullptr) writer->path(state, x, y, op);
 }
 
+namespace {
+
+// Registered with the record's end (core/state.h).
+void free_metafile_at_record_end(LibraryState& state) {
+    qqwmfcls(state);  // closed as it stands, before its context's driver record goes
+}
+[[maybe_unused]] const bool free_metafile_registered =
+    registerRecordCleanup(RecordCleanup::Metafile, free_metafile_at_record_end);
+
+// Registered with the record's end (core/state.h).
+void free_plot_paths_at_record_end(LibraryState& state) {
+    delete state.psPath;
+    delete state.svgPath;
+    delete state.cgmPath;
+}
+[[maybe_unused]] const bool free_plot_paths_registered =
+    registerRecordCleanup(RecordCleanup::PlotPaths, free_plot_paths_at_record_end);
+
+}  // namespace
+
 }  // namespace plotlib

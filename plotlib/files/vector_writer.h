@@ -3,7 +3,7 @@
 // each through its header entry, the dispatch of colours and lines hands it
 // every point and path operation, and grvfin ends it.
 //
-// Path operations (PathOp of plotlib/core/dispatch.h): 0 allocate the path
+// Path operations (PathOp of plotlib/dispatch/dispatch.h): 0 allocate the path
 // buffer, 1 document header, 2 draw to, 3 move to, 6 line width, 9 flush the
 // path and keep the last point, 999 end and free. The PDF writer keeps its
 // own operation codes 1..18 (2 line to, 3 move to, 6 line width, 9 miter

@@ -15,8 +15,8 @@
 #include "platform/whole_file.h"
 #include "platform/window/metafile_dc.h"
 #include "platform/window/window.h"
+#include "plotlib/core/output_file.h"
 #include "plotlib/core/utilities.h"
-#include "plotlib/files/output_file.h"
 #include "plotlib/raster/driver_state.h"
 #include "plotlib/screen/window_table.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "plotlib/core/colour_helpers.h"
 #include "plotlib/files/vector_writer.h"
+#include "plotlib/raster/colour_helpers.h"
 
 namespace plotlib {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plotlib/core/colour_helpers.h"
+#include "plotlib/raster/colour_helpers.h"
 #include "plotlib/raster/line_rasteriser.h"
 #include "plotlib/raster/raster_page.h"
 #include "plotlib/raster/wide_lines.h"

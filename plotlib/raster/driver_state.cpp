@@ -3,12 +3,13 @@
 #include <cstdlib>
 #include <new>
 
-#include "plotlib/core/close_plot.h"
-#include "plotlib/screen/window_table.h"
+#include "plotlib/core/warnings.h"
 
 namespace plotlib {
 
 namespace {
+
+WindowTableHooks windowTableHooks = {};
 
 // Without memory for its records the screen driver cannot go on; the
 // program stops with a failure status.
@@ -46,11 +47,16 @@ DriverState* newDriverState() {
 
 }  // namespace
 
+bool registerWindowTableHooks(const WindowTableHooks& hooks) {
+    windowTableHooks = hooks;
+    return true;
+}
+
 DriverState* qqwstate(DriverState* driverState, int op) {
     DriverState* ds = op == 2 ? driverState : newDriverState();
     if (ds == nullptr) return nullptr;
     if ((op == 0 || op == 2) && ds->windowTable == nullptr) {
-        ds->windowTable = newWindowTable();
+        if (windowTableHooks.make != nullptr) ds->windowTable = windowTableHooks.make();
         if (ds->windowTable == nullptr) no_driver_memory();
     }
     qqwdefs(*ds);
@@ -71,7 +77,8 @@ void qqwdefs(DriverState& ds) {
     ds.penWidth = 1;
     ds.lineCap = 2;
     ds.lineJoin = 2;
-    if (ds.windowTable != nullptr) ds.windowTable->penStyle = kDefaultPenStyle;
+    if (ds.windowTable != nullptr && windowTableHooks.setDefaults != nullptr)
+        windowTableHooks.setDefaults(*ds.windowTable);
 }
 
 DriverState& ensureDriverState(LibraryState& state) {
@@ -85,12 +92,24 @@ DriverState& ensureDriverState(LibraryState& state) {
 
 void freeDriverState(DriverState* ds) {
     if (ds == nullptr) return;
-    releaseWindowTable(*ds);
+    if (windowTableHooks.release != nullptr) windowTableHooks.release(*ds);
     std::free(ds->pageBits);
     if (ds->alphaBuffer != ds->pageBits) std::free(ds->alphaBuffer);
     std::free(ds->depthBuffer);
     std::free(ds->glRowBuffer);
     delete ds;
 }
+
+namespace {
+
+// Registered with the record's end (core/state.h).
+void free_driver_state_at_record_end(LibraryState& state) {
+    freeDriverState(driverStateOf(state));
+    state.driverRecords[kDriverState] = nullptr;
+}
+[[maybe_unused]] const bool free_driver_state_registered =
+    registerRecordCleanup(RecordCleanup::DriverState, free_driver_state_at_record_end);
+
+}  // namespace
 
 }  // namespace plotlib

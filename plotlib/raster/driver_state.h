@@ -110,4 +110,15 @@ DriverState& ensureDriverState(LibraryState& state);
 // (releaseWindowTable). For the end of the program.
 void freeDriverState(DriverState* driverState);
 
+// The window table hangs off a DriverState but belongs to the screen driver:
+// the screen room registers once (a static registration where it makes the
+// table) how a table is made, released with its windows, and given the pen
+// style of the defaults. Unregistered, no table is made or released.
+struct WindowTableHooks {
+    WindowTable* (*make)();
+    void (*release)(DriverState& driverState);
+    void (*setDefaults)(WindowTable& table);
+};
+bool registerWindowTableHooks(const WindowTableHooks& hooks);
+
 }  // namespace plotlib

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/drive_path.h"
-#include "plotlib/core/colour_helpers.h"
+#include "plotlib/raster/colour_helpers.h"
 #include "plotlib/raster/bitmap_file.h"
 #include "plotlib/raster/line_rasteriser.h"
 #include "plotlib/raster/raster_page.h"

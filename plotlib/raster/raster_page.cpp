@@ -6,7 +6,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "plotlib/core/colour_helpers.h"
+#include "plotlib/raster/colour_helpers.h"
 
 namespace plotlib {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "plotlib/core/colour_helpers.h"
+#include "plotlib/raster/colour_helpers.h"
 #include "plotlib/raster/raster_page.h"
 #include "plotlib/raster/wide_lines.h"
 #include "plotlib/screen/pixel_access.h"

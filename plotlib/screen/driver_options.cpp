@@ -3,8 +3,8 @@
 #include <GL/gl.h>
 
 #include "platform/window/window.h"
-#include "plotlib/core/colour_helpers.h"
 #include "plotlib/core/device_codes.h"
+#include "plotlib/raster/colour_helpers.h"
 #include "plotlib/raster/line_rasteriser.h"
 #include "plotlib/screen/screen_drawing.h"
 #include "plotlib/screen/window_table.h"

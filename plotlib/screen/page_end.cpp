@@ -423,6 +423,8 @@ void qqwnxtpg(LibraryState& state) {
     }
 }
 
+void qqnxtpg(LibraryState& state, int window) { qqwnxtpg(state); }
+
 void qqwmb2(LibraryState& state) {
     const WindowTable* table = windowTableOf(state);
     if (table == nullptr || !table->initialised || !table->slots[table->current].open) return;

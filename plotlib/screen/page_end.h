@@ -41,6 +41,9 @@ void qqwmenu(DriverState& driverState, bool enable);
 
 // The next-page wait: runs until mouse button 2 in the current window.
 void qqwnxtpg(LibraryState& state);
+// The screen driver's next-page wait in the current window (the window
+// number is not used: the wait is the current window's).
+void qqnxtpg(LibraryState& state, int window);
 
 // WM_PAINT of a window: its slot's back buffer (OpenGL: back to front) and
 // the saved images of the window.

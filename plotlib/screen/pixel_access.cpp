@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "plotlib/core/colour_helpers.h"
 #include "plotlib/raster/bitmap_file.h"
+#include "plotlib/raster/colour_helpers.h"
 #include "plotlib/raster/raster_page.h"
 #include "plotlib/screen/screen_drawing.h"
 #include "plotlib/screen/transparency.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/drive_path.h"
-#include "plotlib/core/close_plot.h"
+#include "plotlib/core/warnings.h"
 #include "plotlib/screen/page_end.h"
 
 namespace plotlib {

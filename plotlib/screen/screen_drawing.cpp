@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "plotlib/core/colour_helpers.h"
+#include "plotlib/raster/colour_helpers.h"
 #include "plotlib/raster/colour_triangles.h"
 #include "plotlib/raster/driver_state.h"
 #include "plotlib/raster/line_rasteriser.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/window/window.h"
-#include "plotlib/core/colour_helpers.h"
+#include "plotlib/raster/colour_helpers.h"
 #include "plotlib/raster/driver_state.h"
 #include "plotlib/screen/window_table.h"
 

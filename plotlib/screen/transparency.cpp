@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "plotlib/core/colour_helpers.h"
+#include "plotlib/raster/colour_helpers.h"
 #include "plotlib/raster/driver_state.h"
 #include "plotlib/raster/line_rasteriser.h"
 #include "plotlib/raster/raster_page.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "plotlib/core/close_plot.h"
+#include "plotlib/core/warnings.h"
 #include "plotlib/raster/window_rasteriser.h"
 #include "plotlib/screen/plot_windows.h"
 #include "plotlib/screen/window_procedure.h"
@@ -264,5 +264,16 @@ void qqcbwinc(LibraryState& state) {
 HINSTANCE qqwinst() { return nullptr; }
 int qqwnull() { return 0; }
 int qqwone() { return 1; }
+
+namespace {
+
+// The pen style of the defaults (qqwdefs).
+void set_table_defaults(WindowTable& table) { table.penStyle = kDefaultPenStyle; }
+
+// The driver record makes and releases its window table through these.
+[[maybe_unused]] const bool window_table_registered =
+    registerWindowTableHooks({newWindowTable, releaseWindowTable, set_table_defaults});
+
+}  // namespace
 
 }  // namespace plotlib

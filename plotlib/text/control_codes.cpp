@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "plotlib/core/dispatch.h"
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/draw/polyline.h"
 #include "plotlib/draw/symbols.h"
 #include "plotlib/text/stroke_fonts.h"

@@ -12,9 +12,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "plotlib/core/dispatch.h"
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/draw/polyline.h"
 #include "plotlib/gravex.h"
 #include "plotlib/text/formula_tables.h"

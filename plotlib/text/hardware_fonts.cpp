@@ -8,12 +8,12 @@
 #include <new>
 
 #include "platform/drive_path.h"
-#include "plotlib/core/colour_helpers.h"
 #include "plotlib/core/data_directory.h"
-#include "plotlib/core/dispatch.h"
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/gravex.h"
+#include "plotlib/raster/colour_helpers.h"
 #include "plotlib/raster/driver_state.h"
 #include "plotlib/raster/raster_page.h"
 #include "plotlib/screen/screen_drawing.h"
@@ -374,5 +374,16 @@ void qqbdffre(DriverState& ds) {
         font = nullptr;
     }
 }
+
+namespace {
+
+// Registered with the record's end (core/state.h).
+void free_driver_fonts_at_record_end(LibraryState& state) {
+    if (DriverState* ds = driverStateOf(state)) qqbdffre(*ds);
+}
+[[maybe_unused]] const bool free_driver_fonts_registered =
+    registerRecordCleanup(RecordCleanup::DriverFonts, free_driver_fonts_at_record_end);
+
+}  // namespace
 
 }  // namespace plotlib

@@ -18,12 +18,12 @@
 #include <string>
 
 #include "platform/drive_path.h"
-#include "plotlib/core/colour_helpers.h"
 #include "plotlib/core/data_directory.h"
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"
 #include "plotlib/draw/scan_filler.h"
 #include "plotlib/gravex.h"
+#include "plotlib/raster/colour_helpers.h"
 #include "plotlib/text/stroke_fonts.h"
 #include "plotlib/text/text_core.h"
 
@@ -731,5 +731,16 @@ void tffont(const char* name) {
     std::snprintf(state.fontName, sizeof state.fontName, "%s", found->c_str());
     state.fontMode = 4;
 }
+
+namespace {
+
+// Registered with the record's end (core/state.h).
+void free_truetype_at_record_end(LibraryState& state) {
+    qqttffre(state);
+}
+[[maybe_unused]] const bool free_truetype_registered =
+    registerRecordCleanup(RecordCleanup::TrueType, free_truetype_at_record_end);
+
+}  // namespace
 
 }  // namespace plotlib

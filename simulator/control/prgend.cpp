@@ -6,7 +6,7 @@
 #include "platform/fortran_io.h"
 #include "platform/program_stop.h"
 #include "platform/units.h"
-#include "plotlib/core/entries.h"
+#include "plotlib/life/entries.h"
 #include "simulator/cb.h"
 #include "simulator/control/clock.h"
 #include "simulator/control/iosmsg.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "plotlib/core/entries.h"
+#include "plotlib/life/entries.h"
 #include "simulator/results/live_plot.h"
 #include "simulator/results/live_plot_detail.h"
 

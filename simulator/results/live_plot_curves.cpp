@@ -4,7 +4,7 @@
 // is the only record of the curves; only the previous point is kept.
 #include <cmath>
 
-#include "plotlib/core/entries.h"
+#include "plotlib/life/entries.h"
 #include "simulator/results/live_plot.h"
 #include "simulator/results/live_plot_detail.h"
 

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "platform/fortran_types.h"
-#include "plotlib/core/entries.h"
+#include "plotlib/life/entries.h"
 
 namespace sim::live {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/program_stop.h"
-#include "plotlib/core/entries.h"
-#include "plotlib/core/entry_seam.h"
+#include "plotlib/life/entries.h"
+#include "plotlib/life/entry_seam.h"
 #include "tests/support/display_tools.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_drive.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "plotlib/core/entries.h"
+#include "plotlib/life/entries.h"
 #include "tests/support/temp_drive.h"
 #include "tests/viewer3d/survix_plots_fixture.h"
 #include "viewer3d/survix_main.h"

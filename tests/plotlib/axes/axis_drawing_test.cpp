@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "plotlib/axes/axis_labels.h"
-#include "plotlib/core/dispatch.h"
-#include "plotlib/core/dispatch_seam.h"
+#include "plotlib/dispatch/dispatch.h"
+#include "plotlib/dispatch/dispatch_seam.h"
 #include "plotlib/draw/polyline.h"
 #include "plotlib/gravex.h"
 #include "plotlib/text/text_core.h"

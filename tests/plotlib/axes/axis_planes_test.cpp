@@ -1,6 +1,6 @@
 // Axis planes: grfini and grffin with their levels and warnings, and the
 // mapping of the 2-D axis area onto the plane's quadrilateral.
-#include "plotlib/axes/axis_planes.h"
+#include "plotlib/draw/plane_mapping.h"
 
 #include <gtest/gtest.h>
 

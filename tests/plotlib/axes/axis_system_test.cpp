@@ -12,7 +12,7 @@
 #include <string>
 
 #include "plotlib/axes/axis_clipping.h"
-#include "plotlib/core/defaults.h"
+#include "plotlib/life/defaults.h"
 #include "tests/plotlib/axes/axis_fixture.h"
 
 namespace axis_system_test {

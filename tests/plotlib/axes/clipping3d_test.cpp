@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "plotlib/core/dispatch.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "tests/plotlib/core/library_fixture.h"
 #include "tests/plotlib/draw/pipe_fixture.h"
 

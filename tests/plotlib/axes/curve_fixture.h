@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "plotlib/axes/axis_system.h"
-#include "plotlib/core/dispatch.h"
-#include "plotlib/core/dispatch_seam.h"
 #include "plotlib/core/state.h"
+#include "plotlib/dispatch/dispatch.h"
+#include "plotlib/dispatch/dispatch_seam.h"
 #include "plotlib/draw/polyline.h"
 #include "plotlib/gravex.h"
 #include "tests/plotlib/core/plot_session.h"

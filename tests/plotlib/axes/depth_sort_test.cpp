@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "plotlib/axes/triangle_output.h"
-#include "plotlib/core/dispatch.h"
-#include "plotlib/core/dispatch_seam.h"
+#include "plotlib/dispatch/dispatch.h"
+#include "plotlib/dispatch/dispatch_seam.h"
 #include "plotlib/draw/polyline.h"
 #include "plotlib/raster/driver_state.h"
 #include "plotlib/raster/raster_page.h"

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "plotlib/axes/axis_coordinates.h"
 #include "plotlib/axes/axis_drawing.h"
 #include "plotlib/axes/map_projections.h"
-#include "plotlib/draw/plot_coordinates.h"
 #include "plotlib/gravex.h"
 #include "plotlib/raster/driver_state.h"
 #include "plotlib/raster/raster_page.h"

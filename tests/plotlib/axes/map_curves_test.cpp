@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "plotlib/axes/axis_coordinates.h"
 #include "plotlib/axes/axis_system.h"
 #include "plotlib/axes/map_projections.h"
-#include "plotlib/draw/plot_coordinates.h"
 #include "plotlib/gravex.h"
 #include "tests/plotlib/axes/curve_fixture.h"
 

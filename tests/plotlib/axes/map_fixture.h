@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "plotlib/core/dispatch.h"
-#include "plotlib/core/dispatch_seam.h"
 #include "plotlib/core/state.h"
+#include "plotlib/dispatch/dispatch.h"
+#include "plotlib/dispatch/dispatch_seam.h"
 #include "plotlib/draw/polyline.h"
 #include "plotlib/gravex.h"
 #include "tests/plotlib/core/plot_session.h"

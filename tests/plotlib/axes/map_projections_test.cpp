@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "plotlib/draw/plot_coordinates.h"
+#include "plotlib/axes/axis_coordinates.h"
 #include "plotlib/gravex.h"
 #include "tests/plotlib/axes/map_fixture.h"
 

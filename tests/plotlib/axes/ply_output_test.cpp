@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "plotlib/core/close_plot.h"
 #include "plotlib/gravex.h"
+#include "plotlib/life/close_plot.h"
 #include "tests/plotlib/core/library_fixture.h"
 #include "tests/support/display_tools.h"
 #include "tests/support/file_size_limit.h"

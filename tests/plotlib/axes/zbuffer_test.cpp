@@ -7,6 +7,7 @@
 #include <string>
 
 #include "plotlib/axes/triangle_output.h"
+#include "plotlib/draw/offscreen_buffer.h"
 #include "plotlib/files/pdf_writer.h"
 #include "plotlib/raster/colour_triangles.h"
 #include "plotlib/raster/driver_state.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "plotlib/core/dispatch.h"
 #include "plotlib/core/state.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/gravex.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/plot_device.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "library_fixture.h"
+#include "plotlib/draw/polyline.h"
 
 namespace utilities_test {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "plotlib/core/dispatch.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/draw/fills.h"
 #include "plotlib/draw/line_styles.h"
 #include "plotlib/draw/polyline.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plotlib/core/dispatch_seam.h"
+#include "plotlib/dispatch/dispatch_seam.h"
 #include "plotlib/draw/shields.h"
 #include "tests/plotlib/core/library_fixture.h"
 #include "tests/plotlib/draw/pipe_fixture.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "plotlib/dispatch/nearest_colour.h"
 #include "plotlib/draw/colour_tables.h"
 #include "plotlib/draw/line_colour.h"
-#include "plotlib/draw/nearest_colour.h"
 #include "plotlib/gravex.h"
 #include "tests/plotlib/core/library_fixture.h"
 #include "tests/plotlib/draw/pipe_fixture.h"

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <vector>
 
-#include "plotlib/core/dispatch.h"
-#include "plotlib/core/dispatch_seam.h"
 #include "plotlib/core/state.h"
+#include "plotlib/dispatch/dispatch.h"
+#include "plotlib/dispatch/dispatch_seam.h"
 #include "plotlib/draw/line_styles.h"
 #include "plotlib/draw/polyline.h"
 #include "tests/support/plot_device.h"

@@ -1,4 +1,5 @@
 // User coordinates to page coordinates, xmove/xdraw and the callbacks.
+#include "plotlib/axes/axis_coordinates.h"
 #include "plotlib/draw/plot_coordinates.h"
 
 #include <gtest/gtest.h>

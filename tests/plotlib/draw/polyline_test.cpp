@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "plotlib/core/dispatch.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/draw/clipping.h"
 #include "plotlib/gravex.h"
 #include "plotlib/draw/polyline.h"

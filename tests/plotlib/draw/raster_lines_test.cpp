@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "plotlib/core/dispatch.h"
 #include "plotlib/core/state.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/draw/polyline.h"
 #include "plotlib/gravex.h"
 #include "plotlib/raster/driver_state.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "plotlib/core/defaults.h"
 #include "plotlib/draw/region_clipping.h"
 #include "plotlib/draw/symbols.h"
 #include "plotlib/gravex.h"
+#include "plotlib/life/defaults.h"
 #include "tests/plotlib/core/library_fixture.h"
 #include "tests/plotlib/draw/shield_fixture.h"
 

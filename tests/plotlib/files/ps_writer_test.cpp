@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "plotlib/core/dispatch.h"
 #include "plotlib/core/text_formats.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/draw/fills.h"
 #include "plotlib/draw/polyline.h"
 #include "plotlib/files/vector_writer.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "plotlib/core/dispatch.h"
+#include "plotlib/dispatch/dispatch.h"
 #include "plotlib/draw/fills.h"
 #include "plotlib/files/vector_writer.h"
 #include "plotlib/gravex.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "plotlib/core/open_plot.h"
 #include "plotlib/draw/fills.h"
 #include "plotlib/gravex.h"
+#include "plotlib/life/open_plot.h"
 #include "plotlib/raster/driver_state.h"
 #include "tests/plotlib/core/plot_session.h"
 #include "tests/support/display_tools.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "plotlib/core/output_file.h"
 #include "plotlib/core/state.h"
-#include "plotlib/files/output_file.h"
 #include "plotlib/gravex.h"
 #include "tests/plotlib/core/plot_session.h"
 #include "tests/support/file_size_limit.h"

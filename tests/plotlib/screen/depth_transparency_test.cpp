@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plotlib/core/colour_helpers.h"
+#include "plotlib/raster/colour_helpers.h"
 #include "plotlib/raster/colour_triangles.h"
 #include "plotlib/screen/depth_buffer.h"
 #include "plotlib/screen/pixel_access.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "plotlib/core/colour_helpers.h"
+#include "plotlib/raster/colour_helpers.h"
 #include "tests/plotlib/screen/headless_screen.h"
 
 namespace driver_options_test {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "plotlib/core/colour_helpers.h"
 #include "plotlib/raster/bitmap_file.h"
+#include "plotlib/raster/colour_helpers.h"
 #include "plotlib/screen/depth_buffer.h"
 #include "plotlib/screen/pixel_access.h"
 #include "plotlib/screen/transparency.h"

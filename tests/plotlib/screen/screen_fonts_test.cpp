@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/window/window.h"
-#include "plotlib/core/colour_helpers.h"
+#include "plotlib/raster/colour_helpers.h"
 #include "plotlib/screen/screen_fonts.h"
 #include "tests/plotlib/screen/screen_canvas.h"
 

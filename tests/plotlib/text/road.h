@@ -16,10 +16,10 @@
 #include <string>
 
 #include "platform/window/window.h"
-#include "plotlib/core/entries.h"
 #include "plotlib/core/state.h"
 #include "plotlib/draw/line_colour.h"
 #include "plotlib/gravex.h"
+#include "plotlib/life/entries.h"
 #include "plotlib/raster/driver_state.h"
 #include "plotlib/screen/window_table.h"
 

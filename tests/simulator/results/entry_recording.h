@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plotlib/core/entry_seam.h"
+#include "plotlib/life/entry_seam.h"
 
 namespace livetest {
 

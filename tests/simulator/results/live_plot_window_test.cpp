@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "plotlib/core/entries.h"
 #include "plotlib/gravex.h"
+#include "plotlib/life/entries.h"
 #include "simulator/results/live_plot.h"
 #include "tests/plotlib/screen/headless_screen.h"
 #include "tests/simulator/results/entry_recording.h"
