@@ -469,7 +469,15 @@ TEST_F(PageEndTest, WindowDumpsAtThePageEnd) {
     ::unsetenv("KAVRO_WINDOW_DUMP");
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dumps)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
+    // By window, then by page number: the page counter runs on through the
+    // process, and "10" would sort before "9" as text.
+    const auto key = [](const std::string& name) {
+        int window = 0, page = 0;
+        std::sscanf(name.c_str(), "gravex-w%d-%d.ppm", &window, &page);
+        return std::pair{window, page};
+    };
+    std::sort(names.begin(), names.end(),
+              [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
     // The first page: window 1; the second: both windows, same page number.
     ASSERT_EQ(names.size(), 3u);
     int p1 = 0, p2 = 0, p3 = 0;
