@@ -1,6 +1,4 @@
 #include "simulator/control/devsim.h"
-#include "simulator/ground/constants.h"
-#include "simulator/ground/startup_state.h"
 
 #include <cstdio>
 #include <string>
@@ -14,10 +12,12 @@
 #include "simulator/deck/readin.h"
 #include "simulator/ground/cb.h"
 #include "simulator/ground/clock.h"
+#include "simulator/ground/constants.h"
 #include "simulator/ground/error_unit.h"
 #include "simulator/ground/iosmsg.h"
 #include "simulator/ground/msgtab.h"
 #include "simulator/ground/prgend.h"
+#include "simulator/ground/startup_state.h"
 #include "simulator/physics/bandt.h"
 #include "simulator/results/live_plot_record.h"
 

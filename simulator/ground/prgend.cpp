@@ -1,7 +1,5 @@
 #include "simulator/ground/prgend.h"
 
-#include <initializer_list>
-
 #include "platform/program_stop.h"
 
 namespace sim {
@@ -9,12 +7,6 @@ namespace sim {
 namespace {
 
 ProgramEnd registered_end = nullptr;
-
-bool one_of(int typ, std::initializer_list<int> codes) {
-    for (int c : codes)
-        if (typ == c) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -27,7 +19,7 @@ void PRGEND(const int& TYP) {
     platform::stop_program(exit_status_for_end_code(TYP));
 }
 
-int exit_status_for_end_code(int typ) { return one_of(typ, {1, 2, 6}) ? 0 : typ; }
+int exit_status_for_end_code(int typ) { return typ == 1 || typ == 2 || typ == 6 ? 0 : typ; }
 
 int exit_status_after_end(int typ, bool restart_save_failed) {
     const int status = exit_status_for_end_code(typ);
