@@ -8,7 +8,7 @@
 #include <ostream>
 
 #include "platform/units.h"
-#include "simulator/control/status_texts.h"
+#include "simulator/ground/status_texts.h"
 
 namespace recovery {
 

@@ -8,14 +8,16 @@
 #include "platform/local_clock.h"
 #include "platform/program_stop.h"
 #include "platform/units.h"
-#include "simulator/cb.h"
-#include "simulator/control/error_unit.h"
-#include "simulator/control/clock.h"
-#include "simulator/control/iosmsg.h"
-#include "simulator/control/msgtab.h"
-#include "simulator/control/prgend.h"
 #include "simulator/control/run_decision.h"
 #include "simulator/deck/readin.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/clock.h"
+#include "simulator/ground/constants.h"
+#include "simulator/ground/error_unit.h"
+#include "simulator/ground/iosmsg.h"
+#include "simulator/ground/msgtab.h"
+#include "simulator/ground/prgend.h"
+#include "simulator/ground/startup_state.h"
 #include "simulator/physics/bandt.h"
 #include "simulator/results/live_plot_record.h"
 
@@ -115,16 +117,6 @@ void profile_header_check(const std::string& px_name) {
 }
 
 }  // namespace
-
-std::string two_digits(int v) {
-    char b[16];
-    std::snprintf(b, sizeof b, "%02d", v);
-    return b;
-}
-
-std::string result_file_name(std::string_view file) {
-    return std::string(CBTXT.HOMDIR.view()) + std::string(CBTXT.DATDIR.view()) + std::string(platform::rtrim(file));
-}
 
 void devsim_startup() {
     CLOCK(0.0, CB.TSTART);

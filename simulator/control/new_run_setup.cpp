@@ -9,17 +9,17 @@
 #include <string>
 
 #include "platform/fortran_io.h"
-#include "simulator/cb.h"
-#include "simulator/control/derived_arrays.h"
-#include "simulator/control/msgtab.h"
-#include "simulator/control/prgend.h"
-#include "simulator/control/subpse.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/msgtab.h"
+#include "simulator/ground/prgend.h"
 #include "simulator/physics/anf.h"
-#include "simulator/physics/swst.h"
+#include "simulator/physics/derived_arrays.h"
 #include "simulator/results/input_protocol.h"
 #include "simulator/results/live_plot.h"
 #include "simulator/results/live_plot_record.h"
 #include "simulator/results/result_writers.h"
+#include "simulator/transient/subpse.h"
+#include "simulator/transient/swst.h"
 
 namespace sim {
 

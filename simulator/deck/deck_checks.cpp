@@ -5,10 +5,10 @@
 #include <string>
 
 #include "platform/fortran_io.h"
-#include "simulator/cb.h"
-#include "simulator/control/msgtab.h"
-#include "simulator/control/prgend.h"
 #include "simulator/deck/deck_checks_table.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/msgtab.h"
+#include "simulator/ground/prgend.h"
 
 namespace sim {
 

@@ -1,7 +1,7 @@
 // Checks of the Auger coefficients (deck key AU) and of the impact-ionisation
 // parameters (AV), made whatever LOGAUG and AVA hold.
-#include "simulator/cb.h"
 #include "simulator/deck/deck_checks_table.h"
+#include "simulator/ground/cb.h"
 
 namespace sim::deck_checks {
 

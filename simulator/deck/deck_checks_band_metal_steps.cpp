@@ -2,8 +2,8 @@
 // the band-gap narrowing (BG), the contact metals (ME), the run limits (TI)
 // and, for the simulation types that use them, the current-sweep parameters
 // (DL).
-#include "simulator/cb.h"
 #include "simulator/deck/deck_checks_table.h"
+#include "simulator/ground/cb.h"
 
 namespace sim::deck_checks {
 

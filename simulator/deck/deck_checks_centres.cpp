@@ -1,8 +1,8 @@
 // Checks of the recombination centre: its donor level (deck key RZD) and its
 // acceptor level (RZA), and the rule that the two capture coefficients of a
 // level are zero together or not at all.
-#include "simulator/cb.h"
 #include "simulator/deck/deck_checks_table.h"
+#include "simulator/ground/cb.h"
 
 namespace sim::deck_checks {
 

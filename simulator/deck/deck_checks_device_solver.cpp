@@ -1,8 +1,8 @@
 // Checks of single device and solver parameters: the device area, the mesh
 // size, the error bound of the time-step control and the thermal resistance
 // between the silicon and the left metal layer.
-#include "simulator/cb.h"
 #include "simulator/deck/deck_checks_table.h"
+#include "simulator/ground/cb.h"
 
 namespace sim::deck_checks {
 

@@ -1,6 +1,6 @@
 // Checks of the donor and acceptor dopant levels (deck keys DON and AKZ).
-#include "simulator/cb.h"
 #include "simulator/deck/deck_checks_table.h"
+#include "simulator/ground/cb.h"
 
 namespace sim::deck_checks {
 

@@ -1,8 +1,8 @@
 // Checks of the irradiation model (deck key EHE: how the centres divide into
 // K, A and VV centres, and which parameter set the model takes) and of the
 // A centre's acceptor level (AZ).
-#include "simulator/cb.h"
 #include "simulator/deck/deck_checks_table.h"
+#include "simulator/ground/cb.h"
 
 namespace sim::deck_checks {
 

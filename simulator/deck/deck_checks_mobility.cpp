@@ -1,8 +1,8 @@
 // Checks of the mobility parameters: the high-field saturation (deck key MUE),
 // the low-field model 0 of electrons and holes (MUN, MUP) and model 1 (MUT).
 // All are checked whatever LOGMUE and MUTYP select.
-#include "simulator/cb.h"
 #include "simulator/deck/deck_checks_table.h"
+#include "simulator/ground/cb.h"
 
 namespace sim::deck_checks {
 

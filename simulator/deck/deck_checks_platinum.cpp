@@ -1,7 +1,7 @@
 // Checks of the platinum donor level (deck key PTD) and acceptor level (PTA),
 // made whatever the platinum concentration.
-#include "simulator/cb.h"
 #include "simulator/deck/deck_checks_table.h"
+#include "simulator/ground/cb.h"
 
 namespace sim::deck_checks {
 

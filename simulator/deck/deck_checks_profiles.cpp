@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "simulator/cb.h"
 #include "simulator/deck/deck_checks_table.h"
+#include "simulator/ground/cb.h"
 
 namespace sim::deck_checks {
 

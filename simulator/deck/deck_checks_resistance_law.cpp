@@ -1,8 +1,8 @@
 // Checks of the exponential law that the deck can add to the resistance of
 // the switching transistor (deck key TREXP): the four resistances first,
 // then the three time constants.
-#include "simulator/cb.h"
 #include "simulator/deck/deck_checks_table.h"
+#include "simulator/ground/cb.h"
 
 namespace sim::deck_checks {
 

@@ -3,8 +3,8 @@
 // last check of the phase, every mesh step.
 #include <algorithm>
 
-#include "simulator/cb.h"
 #include "simulator/deck/deck_checks_table.h"
+#include "simulator/ground/cb.h"
 
 namespace sim::deck_checks {
 

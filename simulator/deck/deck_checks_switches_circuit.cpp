@@ -4,8 +4,8 @@
 // voltage and the initial current.
 #include <cmath>
 
-#include "simulator/cb.h"
 #include "simulator/deck/deck_checks_table.h"
+#include "simulator/ground/cb.h"
 
 namespace sim::deck_checks {
 

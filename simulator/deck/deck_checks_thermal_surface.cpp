@@ -1,8 +1,8 @@
 // Checks of the thermal resistances at the two contacts (deck key RT), of the
 // surface recombination velocities with their temperature exponents (SU) and
 // of the field values at the two ends of the device (EF).
-#include "simulator/cb.h"
 #include "simulator/deck/deck_checks_table.h"
+#include "simulator/ground/cb.h"
 
 namespace sim::deck_checks {
 

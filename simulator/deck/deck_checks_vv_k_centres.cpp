@@ -1,8 +1,8 @@
 // Checks of the VV centre's acceptor level with its two parameter sets (deck
 // keys V1Z and V2Z) and of the K centre's donor level (KZ). Both sets are
 // checked whatever EHEMODE selects.
-#include "simulator/cb.h"
 #include "simulator/deck/deck_checks_table.h"
+#include "simulator/ground/cb.h"
 
 namespace sim::deck_checks {
 

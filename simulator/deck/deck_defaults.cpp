@@ -1,6 +1,6 @@
 #include "simulator/deck/deck_defaults.h"
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 
 namespace sim {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/fortran_types.h"
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 
 namespace sim {
 

@@ -1,7 +1,7 @@
-#include "simulator/cb.h"
 #include "simulator/deck/deck_fields.h"
 #include "simulator/deck/deck_keys.h"
 #include "simulator/deck/deck_state.h"
+#include "simulator/ground/cb.h"
 
 namespace sim::deck_keys {
 

@@ -1,11 +1,11 @@
 #include <cstdint>
 
-#include "simulator/cb.h"
 #include "simulator/deck/deck_fields.h"
 #include "simulator/deck/deck_keys.h"
 #include "simulator/deck/deck_state.h"
 #include "simulator/deck/field_parsers.h"
-#include "simulator/physics/metc.h"
+#include "simulator/deck/metc.h"
+#include "simulator/ground/cb.h"
 
 namespace sim::deck_keys {
 

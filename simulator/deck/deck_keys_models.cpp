@@ -1,6 +1,6 @@
-#include "simulator/cb.h"
 #include "simulator/deck/deck_fields.h"
 #include "simulator/deck/deck_keys.h"
+#include "simulator/ground/cb.h"
 
 namespace sim::deck_keys {
 

@@ -1,13 +1,13 @@
 #include <string>
 
 #include "platform/fortran_io.h"
-#include "simulator/cb.h"
-#include "simulator/control/msgtab.h"
 #include "simulator/deck/deck_fields.h"
 #include "simulator/deck/deck_keys.h"
 #include "simulator/deck/deck_report.h"
 #include "simulator/deck/deck_state.h"
 #include "simulator/deck/field_parsers.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/msgtab.h"
 
 namespace sim::deck_keys {
 

@@ -7,14 +7,14 @@
 
 #include "platform/fortran_io.h"
 #include "platform/units.h"
-#include "simulator/cb.h"
-#include "simulator/control/error_unit.h"
-#include "simulator/control/iosmsg.h"
-#include "simulator/control/msgtab.h"
-#include "simulator/control/prgend.h"
 #include "simulator/deck/deck_keys.h"
 #include "simulator/deck/deck_report.h"
 #include "simulator/deck/deck_state.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/error_unit.h"
+#include "simulator/ground/iosmsg.h"
+#include "simulator/ground/msgtab.h"
+#include "simulator/ground/prgend.h"
 
 namespace sim {
 

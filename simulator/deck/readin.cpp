@@ -5,15 +5,15 @@
 #include "platform/fortran_io.h"
 #include "platform/program_stop.h"
 #include "platform/units.h"
-#include "simulator/cb.h"
-#include "simulator/control/error_unit.h"
-#include "simulator/control/iosmsg.h"
-#include "simulator/control/msgtab.h"
-#include "simulator/control/prgend.h"
 #include "simulator/deck/deck_checks.h"
 #include "simulator/deck/deck_defaults.h"
 #include "simulator/deck/deck_state.h"
 #include "simulator/deck/parsin.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/error_unit.h"
+#include "simulator/ground/iosmsg.h"
+#include "simulator/ground/msgtab.h"
+#include "simulator/ground/prgend.h"
 
 namespace sim {
 

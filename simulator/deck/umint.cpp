@@ -1,10 +1,10 @@
 #include <cstdint>
 #include <string>
 
-#include "simulator/control/msgtab.h"
 #include "simulator/deck/deck_report.h"
 #include "simulator/deck/deck_state.h"
 #include "simulator/deck/field_parsers.h"
+#include "simulator/ground/msgtab.h"
 
 namespace sim {
 

@@ -1,7 +1,7 @@
 #include "platform/fortran_io.h"
-#include "simulator/control/msgtab.h"
 #include "simulator/deck/deck_report.h"
 #include "simulator/deck/field_parsers.h"
+#include "simulator/ground/msgtab.h"
 
 namespace sim {
 

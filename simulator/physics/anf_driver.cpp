@@ -7,12 +7,12 @@
 
 #include "platform/fortran_io.h"
 #include "platform/units.h"
-#include "simulator/cb.h"
-#include "simulator/physics/circuit_coupling.h"
-#include "simulator/control/msgtab.h"
-#include "simulator/control/newpag.h"
-#include "simulator/control/prgend.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/msgtab.h"
+#include "simulator/ground/newpag.h"
+#include "simulator/ground/prgend.h"
 #include "simulator/physics/anf_internal.h"
+#include "simulator/physics/circuit_coupling.h"
 #include "simulator/physics/mobil.h"
 
 namespace sim {

@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "platform/fortran_io.h"
-#include "simulator/cb.h"
-#include "simulator/transient/update_stages.h"
-#include "simulator/control/msgtab.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/msgtab.h"
 #include "simulator/physics/anf_internal.h"
+#include "simulator/physics/quasi_fermi_levels.h"
 
 namespace sim::anf {
 

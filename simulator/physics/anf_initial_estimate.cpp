@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "platform/fortran_io.h"
-#include "simulator/cb.h"
-#include "simulator/control/msgtab.h"
-#include "simulator/control/prgend.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/msgtab.h"
+#include "simulator/ground/prgend.h"
 #include "simulator/physics/anf_internal.h"
 #include "simulator/physics/auger.h"
 #include "simulator/physics/centre_occupancy.h"

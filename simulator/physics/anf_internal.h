@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 
 namespace sim::anf {
 

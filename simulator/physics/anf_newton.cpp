@@ -2,7 +2,7 @@
 // N and P, damp them near convergence, and keep every density positive.
 #include <algorithm>
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 #include "simulator/physics/anf_internal.h"
 #include "simulator/physics/glmat.h"
 

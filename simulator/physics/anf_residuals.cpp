@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 #include "simulator/physics/anf_internal.h"
 #include "simulator/physics/auger.h"
 #include "simulator/physics/avalan.h"

@@ -5,7 +5,7 @@
 // recombines nothing.
 #include "simulator/physics/auger.h"
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 #include "simulator/physics/node_loops.h"
 
 namespace sim {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 
 namespace sim {
 

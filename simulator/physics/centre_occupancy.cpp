@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 #include "simulator/physics/node_loops.h"
 
 namespace sim {

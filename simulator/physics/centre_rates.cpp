@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 #include "simulator/physics/node_loops.h"
 
 namespace sim {

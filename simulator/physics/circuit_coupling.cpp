@@ -1,6 +1,6 @@
 #include "simulator/physics/circuit_coupling.h"
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 
 namespace sim {
 

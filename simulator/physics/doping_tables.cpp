@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "simulator/cb.h"
-#include "simulator/control/msgtab.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/msgtab.h"
 #include "simulator/physics/profil_steps.h"
 
 namespace sim::profile {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/fortran_io.h"
-#include "simulator/control/msgtab.h"
-#include "simulator/control/newpag.h"
-#include "simulator/control/prgend.h"
+#include "simulator/ground/msgtab.h"
+#include "simulator/ground/newpag.h"
+#include "simulator/ground/prgend.h"
 #include "simulator/physics/glmat_rows.h"
 
 namespace sim {

@@ -7,7 +7,7 @@
 // split into K-, A- and VV-centres.
 #include <cmath>
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 #include "simulator/physics/profil_steps.h"
 
 namespace sim::profile {

@@ -12,9 +12,9 @@
 #include <limits>
 
 #include "platform/fortran_io.h"
-#include "simulator/cb.h"
-#include "simulator/control/newpag.h"
-#include "simulator/control/prgend.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/newpag.h"
+#include "simulator/ground/prgend.h"
 #include "simulator/physics/node_loops.h"
 
 namespace sim {

@@ -1,7 +1,7 @@
 // The doping of the device as a whole: no negative concentration, both kinds
 // of dopant present, at least one p-type and one n-type node.
-#include "simulator/cb.h"
-#include "simulator/control/msgtab.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/msgtab.h"
 #include "simulator/physics/profil_steps.h"
 
 namespace sim::profile {

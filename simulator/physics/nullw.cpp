@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "platform/fortran_io.h"
-#include "simulator/cb.h"
-#include "simulator/control/msgtab.h"
-#include "simulator/control/newpag.h"
-#include "simulator/control/prgend.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/msgtab.h"
+#include "simulator/ground/newpag.h"
+#include "simulator/ground/prgend.h"
 #include "simulator/physics/glmat.h"
 #include "simulator/physics/trpequ.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 
 namespace sim::profile {
 

@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "platform/fortran_io.h"
-#include "simulator/control/msgtab.h"
-#include "simulator/control/newpag.h"
-#include "simulator/control/prgend.h"
+#include "simulator/ground/msgtab.h"
+#include "simulator/ground/newpag.h"
+#include "simulator/ground/prgend.h"
 
 namespace sim {
 

@@ -3,7 +3,7 @@
 // mesh.
 #include <cmath>
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 #include "simulator/physics/profil_steps.h"
 
 namespace sim::profile {

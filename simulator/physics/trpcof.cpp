@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 
 namespace sim {
 

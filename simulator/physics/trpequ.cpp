@@ -1,6 +1,6 @@
 #include "simulator/physics/trpequ.h"
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 #include "simulator/physics/centre_occupancy.h"
 
 namespace sim {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/fortran_io.h"
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 
 namespace sim::protocol {
 

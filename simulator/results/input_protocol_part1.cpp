@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/fortran_io.h"
-#include "simulator/cb.h"
-#include "simulator/control/derived_arrays.h"
-#include "simulator/control/msgtab.h"
-#include "simulator/control/newpag.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/msgtab.h"
+#include "simulator/ground/newpag.h"
+#include "simulator/physics/derived_arrays.h"
 #include "simulator/results/input_protocol.h"
 #include "simulator/results/input_protocol_detail.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "platform/fortran_io.h"
-#include "simulator/cb.h"
-#include "simulator/control/msgtab.h"
-#include "simulator/control/newpag.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/msgtab.h"
+#include "simulator/ground/newpag.h"
 #include "simulator/results/input_protocol.h"
 #include "simulator/results/input_protocol_detail.h"
 

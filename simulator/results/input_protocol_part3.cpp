@@ -7,11 +7,11 @@
 #include <utility>
 
 #include "platform/fortran_io.h"
-#include "simulator/cb.h"
-#include "simulator/control/derived_arrays.h"
-#include "simulator/control/msgtab.h"
-#include "simulator/control/newpag.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/msgtab.h"
+#include "simulator/ground/newpag.h"
 #include "simulator/physics/auger.h"
+#include "simulator/physics/derived_arrays.h"
 #include "simulator/physics/mobil.h"
 #include "simulator/results/input_protocol.h"
 #include "simulator/results/input_protocol_detail.h"

@@ -8,10 +8,10 @@
 
 #include "platform/fortran_io.h"
 #include "platform/units.h"
-#include "simulator/cb.h"
-#include "simulator/control/error_unit.h"
-#include "simulator/control/iosmsg.h"
-#include "simulator/control/msgtab.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/error_unit.h"
+#include "simulator/ground/iosmsg.h"
+#include "simulator/ground/msgtab.h"
 #include "simulator/results/prplot_rows.h"
 #include "simulator/results/result_writers.h"
 

@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "platform/fortran_io.h"
-#include "simulator/cb.h"
-#include "simulator/transient/update_stages.h"
-#include "simulator/control/clock.h"
-#include "simulator/control/msgtab.h"
-#include "simulator/results/result_writers.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/clock.h"
+#include "simulator/ground/msgtab.h"
+#include "simulator/physics/quasi_fermi_levels.h"
 #include "simulator/results/resout_detail.h"
+#include "simulator/results/result_writers.h"
 
 namespace sim {
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/fortran_io.h"
-#include "simulator/cb.h"
-#include "simulator/control/msgtab.h"
-#include "simulator/control/newpag.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/msgtab.h"
+#include "simulator/ground/newpag.h"
 #include "simulator/results/resout_detail.h"
 
 namespace sim::resout {

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 
 namespace sim {
 

@@ -4,9 +4,9 @@
 
 #include "platform/fortran_io.h"
 #include "platform/units.h"
-#include "simulator/cb.h"
-#include "simulator/control/iosmsg.h"
-#include "simulator/control/newpag.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/iosmsg.h"
+#include "simulator/ground/newpag.h"
 
 namespace sim {
 

@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "platform/units.h"
-#include "simulator/cb.h"
-#include "simulator/control/msgtab.h"
-#include "simulator/control/prgend.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/msgtab.h"
+#include "simulator/ground/prgend.h"
 #include "simulator/physics/node_loops.h"
 #include "simulator/results/live_plot.h"
 #include "simulator/results/live_plot_record.h"

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "platform/units.h"
-#include "simulator/cb.h"
-#include "simulator/transient/update_stages.h"
-#include "simulator/control/devsim.h"
-#include "simulator/control/msgtab.h"
-#include "simulator/control/prgend.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/msgtab.h"
+#include "simulator/ground/prgend.h"
+#include "simulator/ground/startup_state.h"
+#include "simulator/physics/quasi_fermi_levels.h"
 #include "simulator/results/result_file_fault.h"
 #include "simulator/results/result_writers.h"
 

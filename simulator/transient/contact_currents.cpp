@@ -5,7 +5,7 @@
 // switching circuit.
 #include <cmath>
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 #include "simulator/physics/circuit_coupling.h"
 #include "simulator/transient/update_stages.h"
 

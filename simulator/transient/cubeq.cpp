@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/fortran_io.h"
-#include "simulator/control/msgtab.h"
+#include "simulator/ground/msgtab.h"
 
 namespace sim {
 

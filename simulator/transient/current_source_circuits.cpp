@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 #include "simulator/physics/timtab.h"
 #include "simulator/transient/snubber.h"
 #include "simulator/transient/update_stages.h"

@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "platform/fortran_io.h"
-#include "simulator/cb.h"
-#include "simulator/control/msgtab.h"
-#include "simulator/control/newpag.h"
-#include "simulator/control/prgend.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/msgtab.h"
+#include "simulator/ground/newpag.h"
+#include "simulator/ground/prgend.h"
 #include "simulator/physics/avalan.h"
 #include "simulator/physics/node_loops.h"
 #include "simulator/transient/field_check.h"

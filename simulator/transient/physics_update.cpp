@@ -2,21 +2,19 @@
 // with the present iterate (lattice temperature, band structure, centre
 // coefficients, occupancies and rates, Auger, mobilities) and derives the
 // interval quantities of the discretised equations: interval temperatures and
-// mobilities and the thermal voltage per interval width; the quasi-Fermi
-// distances of the nodes when they are read.
-#include <algorithm>
+// mobilities and the thermal voltage per interval width; it keeps what the
+// quasi-Fermi distances of the nodes are computed from when they are read.
 #include <cmath>
-#include <cstring>
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 #include "simulator/physics/auger.h"
 #include "simulator/physics/bandt.h"
 #include "simulator/physics/centre_occupancy.h"
 #include "simulator/physics/centre_rates.h"
 #include "simulator/physics/mobil.h"
 #include "simulator/physics/node_loops.h"
+#include "simulator/physics/quasi_fermi_levels.h"
 #include "simulator/physics/trpcof.h"
-#include "simulator/physics/vector_math.h"
 #include "simulator/transient/update_stages.h"
 
 namespace sim {
@@ -37,31 +35,6 @@ void update_models() {
     TRPRT_ALL(c.NMAX);
     AUGER0();
     MOBIL1_ALL(c.NMAX);
-}
-
-// The quasi-Fermi distances EFN and EFP of the nodes are read only by the
-// result writers and the restart image, not by the pass: each update keeps
-// the densities, temperatures and band-edge densities they come from, and
-// they are computed from those when they are read.
-struct QuasiFermiInputs {
-    bool pending = false;
-    int nmax = 0;
-    double kq = 0.0;
-    double n[NODES], p[NODES], tnode[NODES], nc[NODES], nv[NODES];
-};
-QuasiFermiInputs quasi_fermi;
-
-void keep_quasi_fermi_inputs(const CBRecord& c, int nmax) {
-    QuasiFermiInputs& q = quasi_fermi;
-    const std::size_t bytes = static_cast<std::size_t>(std::max(nmax, 0)) * sizeof(double);
-    std::memcpy(q.n, c.N.data(), bytes);
-    std::memcpy(q.p, c.P.data(), bytes);
-    std::memcpy(q.tnode, c.TNODE.data(), bytes);
-    std::memcpy(q.nc, c.NC.data(), bytes);
-    std::memcpy(q.nv, c.NV.data(), bytes);
-    q.kq = c.KB / c.Q;
-    q.nmax = nmax;
-    q.pending = true;
 }
 
 KAVRO_NODE_LOOP void derive_mesh_quantities() {
@@ -91,29 +64,6 @@ KAVRO_NODE_LOOP void derive_mesh_quantities() {
 }
 
 }  // namespace
-
-void step_quasi_fermi_levels() {
-    QuasiFermiInputs& q = quasi_fermi;
-    if (!q.pending) return;
-    q.pending = false;
-    CBRecord& c = CB;
-    const int nmax = q.nmax;
-    // Their logarithms are taken together.
-    static double ln_n[NODES], ln_p[NODES];
-    for (int i = 0; i < nmax; ++i) {
-        ln_n[i] = q.nc[i] / q.n[i];
-        ln_p[i] = q.nv[i] / q.p[i];
-    }
-    vmath::log_array(ln_n, ln_n, nmax);
-    vmath::log_array(ln_p, ln_p, nmax);
-    for (int i = 0; i < nmax; ++i) {
-        const double vt = q.kq * q.tnode[i];
-        c.EFN(i + 1) = vt * ln_n[i];
-        c.EFP(i + 1) = vt * ln_p[i];
-    }
-}
-
-void quasi_fermi_levels_written() { quasi_fermi.pending = false; }
 
 void step_physics_update() {
     update_models();

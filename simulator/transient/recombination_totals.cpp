@@ -4,7 +4,7 @@
 // the surface recombination at the two contacts.
 #include <utility>
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 #include "simulator/physics/centre_rates.h"
 #include "simulator/physics/node_loops.h"
 #include "simulator/physics/surrec.h"

@@ -3,7 +3,7 @@
 // band-edge narrowing in the Bernoulli argument), the coefficients the Newton
 // matrix is built from, the high-field mobility, the residual of the
 // total-current equation and the impact-ionisation generation.
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 #include "simulator/physics/avalan.h"
 #include "simulator/physics/bernou.h"
 #include "simulator/physics/mobil.h"

@@ -2,7 +2,7 @@
 // shared by the switching circuit and the current source behind a snubber.
 #pragma once
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 #include "simulator/transient/update_stages.h"
 
 namespace sim {

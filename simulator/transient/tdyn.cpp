@@ -14,9 +14,9 @@
 #include <cmath>
 
 #include "platform/fortran_io.h"
-#include "simulator/cb.h"
-#include "simulator/control/newpag.h"
-#include "simulator/control/prgend.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/newpag.h"
+#include "simulator/ground/prgend.h"
 #include "simulator/physics/glmat.h"
 #include "simulator/transient/update_stages.h"
 

@@ -3,7 +3,7 @@
 // anode-short voltage over the cathode-side region beyond IGATE. Each starts
 // from the negated field integral of the zero-bias equilibrium, so all three
 // are zero at equilibrium.
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 #include "simulator/physics/circuit_coupling.h"
 #include "simulator/transient/update_stages.h"
 

@@ -3,7 +3,7 @@
 // predicted state.
 #include <cmath>
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 #include "simulator/transient/update_stages.h"
 
 namespace sim {

@@ -39,13 +39,8 @@ inline StepWork STEPW;
 
 // The Newton pass counter of the present call of UPDATE is CB.ITNUM.
 
-// The quasi-Fermi distances EFN, EFP of the last step_physics_update, computed
-// when first needed: whoever reads them (result tables, space profiles, the
-// restart image) calls this first. A writer of EFN/EFP (or of the whole
-// record) calls quasi_fermi_levels_written(), so that they are not replaced
-// by the values of an earlier update.
-void step_quasi_fermi_levels();
-void quasi_fermi_levels_written();
+// The quasi-Fermi distances EFN, EFP of the last step_physics_update: see
+// simulator/physics/quasi_fermi_levels.h.
 
 // ---- Time levels, error estimate and acceptance
 // Start call: copies the present state into levels 1..3 (times stay as they are).

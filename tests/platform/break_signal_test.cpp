@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-#include "simulator/control/clock.h"
+#include "simulator/ground/clock.h"
 
 namespace break_signal_test {
 

@@ -24,7 +24,7 @@
 #include "platform/iostat.h"
 #include "platform/units.h"
 #include "postproc/postproc_state.h"
-#include "simulator/control/status_texts.h"
+#include "simulator/ground/status_texts.h"
 #include "tests/postproc/profile_fixture.h"
 #include "tests/postproc/time_series_fixture.h"
 #include "tests/support/file_contents.h"

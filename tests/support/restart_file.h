@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 #include "simulator/results/restart_seal.h"
 
 namespace testsupport {

@@ -4,8 +4,8 @@
 // the nodes (densities and temperatures above zero).
 #pragma once
 
-#include "simulator/cb.h"
-#include "simulator/control/devsim.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/constants.h"
 
 namespace testsupport {
 

@@ -2,8 +2,8 @@
 // at its program-start values with the start-up's named constants.
 #pragma once
 
-#include "simulator/cb.h"
-#include "simulator/control/devsim.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/constants.h"
 
 namespace testsupport {
 

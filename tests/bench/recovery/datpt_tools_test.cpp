@@ -10,8 +10,8 @@
 
 #include "bench/recovery/datpt_tools.h"
 #include "platform/units.h"
-#include "simulator/cb.h"
-#include "simulator/control/prgend.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/prgend.h"
 #include "simulator/results/result_writers.h"
 #include "tests/support/sim_state.h"
 #include "tests/support/temp_drive.h"

@@ -14,8 +14,8 @@
 
 #include "platform/program_stop.h"
 #include "platform/units.h"
-#include "simulator/cb.h"
 #include "simulator/control/devsim.h"
+#include "simulator/ground/cb.h"
 #include "simulator/physics/anf.h"
 #include "tests/support/temp_drive.h"
 

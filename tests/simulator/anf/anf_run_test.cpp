@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "simulator/cb.h"
 #include "simulator/control/new_run_setup.h"
+#include "simulator/ground/cb.h"
 #include "tests/simulator/anf/anf_device.h"
 #include "tests/support/process.h"
 

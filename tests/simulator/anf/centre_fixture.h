@@ -3,8 +3,7 @@
 // routines.
 #pragma once
 
-#include "simulator/cb.h"
-#include "simulator/control/devsim.h"
+#include "simulator/ground/cb.h"
 #include "tests/support/sim_state.h"
 
 namespace anftest {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 #include "simulator/physics/trpequ.h"
 #include "tests/simulator/anf/centre_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <functional>
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 #include "simulator/physics/centre_occupancy.h"
 #include "tests/simulator/anf/centre_fixture.h"
 

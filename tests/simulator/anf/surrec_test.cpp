@@ -4,8 +4,7 @@
 
 #include <cmath>
 
-#include "simulator/cb.h"
-#include "simulator/control/devsim.h"
+#include "simulator/ground/cb.h"
 #include "tests/support/sim_state.h"
 
 namespace surrec_test {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 #include "tests/simulator/checks/deck_check_fixture.h"
 
 namespace checks_test {

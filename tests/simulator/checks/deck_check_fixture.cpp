@@ -1,13 +1,12 @@
 #include "tests/simulator/checks/deck_check_fixture.h"
 
 #include "platform/program_stop.h"
-#include "simulator/cb.h"
-#include "simulator/control/devsim.h"
-#include "simulator/control/msgtab.h"
 #include "simulator/deck/deck_checks.h"
 #include "simulator/deck/deck_defaults.h"
-#include "tests/support/sim_state.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/msgtab.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/sim_state.h"
 
 namespace checks_test {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/units.h"
-#include "simulator/cb.h"
-#include "simulator/control/msgtab.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/msgtab.h"
 #include "tests/simulator/checks/check_rows.h"
 #include "tests/simulator/checks/deck_check_fixture.h"
 

@@ -2,12 +2,11 @@
 
 #include "platform/program_stop.h"
 #include "platform/units.h"
-#include "simulator/cb.h"
-#include "simulator/control/devsim.h"
 #include "simulator/deck/deck_defaults.h"
 #include "simulator/deck/deck_state.h"
 #include "simulator/deck/parsin.h"
 #include "simulator/deck/readin.h"
+#include "simulator/ground/cb.h"
 #include "tests/support/sim_state.h"
 
 namespace decktest {

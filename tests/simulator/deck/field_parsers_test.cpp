@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "simulator/cb.h"
-#include "simulator/control/msgtab.h"
 #include "simulator/deck/deck_state.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/msgtab.h"
 #include "tests/simulator/deck/deck_fixture.h"
 
 namespace field_parsers_test {

@@ -1,12 +1,12 @@
-#include "simulator/physics/metc.h"
+#include "simulator/deck/metc.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "simulator/cb.h"
 #include "simulator/deck/deck_state.h"
+#include "simulator/ground/cb.h"
 #include "tests/simulator/deck/deck_fixture.h"
 
 namespace metc_test {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "simulator/cb.h"
-#include "simulator/control/msgtab.h"
 #include "platform/program_stop.h"
 #include "platform/units.h"
 #include "simulator/deck/deck_defaults.h"
 #include "simulator/deck/deck_state.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/msgtab.h"
 #include "tests/simulator/deck/deck_fixture.h"
 
 namespace parsin_test {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/units.h"
-#include "simulator/cb.h"
-#include "simulator/control/msgtab.h"
-#include "simulator/control/prgend.h"
 #include "simulator/deck/deck_state.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/msgtab.h"
+#include "simulator/ground/prgend.h"
 #include "tests/simulator/deck/deck_fixture.h"
 
 namespace readin_test {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "simulator/control/derived_arrays.h"
 #include "simulator/control/run_decision.h"
+#include "simulator/physics/derived_arrays.h"
 #include "tests/simulator/newrun/newrun_fixture.h"
 
 namespace input_protocol_test {

@@ -10,12 +10,12 @@
 
 #include "platform/program_stop.h"
 #include "platform/units.h"
-#include "simulator/cb.h"
-#include "simulator/control/devsim.h"
-#include "simulator/control/prgend.h"
 #include "simulator/deck/deck_defaults.h"
-#include "tests/support/temp_drive.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/prgend.h"
+#include "simulator/ground/startup_state.h"
 #include "tests/support/sim_state.h"
+#include "tests/support/temp_drive.h"
 
 namespace newruntest {
 

@@ -12,14 +12,14 @@
 
 #include "platform/program_stop.h"
 #include "platform/units.h"
-#include "simulator/cb.h"
-#include "simulator/control/devsim.h"
-#include "simulator/control/prgend.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/prgend.h"
+#include "simulator/ground/startup_state.h"
 #include "simulator/results/restart_seal.h"
 #include "simulator/results/result_writers.h"
-#include "tests/support/temp_drive.h"
 #include "tests/support/restart_state.h"
 #include "tests/support/sim_state.h"
+#include "tests/support/temp_drive.h"
 
 namespace restart_validation_test {
 

@@ -5,8 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "simulator/cb.h"
-#include "simulator/control/devsim.h"
+#include "simulator/ground/cb.h"
 #include "tests/support/sim_state.h"
 
 namespace bernou_test {

@@ -8,11 +8,10 @@
 
 #include "platform/program_stop.h"
 #include "platform/units.h"
-#include "simulator/cb.h"
-#include "simulator/control/devsim.h"
-#include "simulator/control/prgend.h"
-#include "tests/support/temp_drive.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/prgend.h"
 #include "tests/support/sim_state.h"
+#include "tests/support/temp_drive.h"
 
 namespace glmat_test {
 

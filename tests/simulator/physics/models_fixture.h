@@ -11,12 +11,11 @@
 #include <string>
 
 #include "platform/program_stop.h"
-#include "simulator/cb.h"
-#include "simulator/control/devsim.h"
 #include "simulator/deck/deck_defaults.h"
+#include "simulator/ground/cb.h"
 #include "simulator/physics/bandt.h"
-#include "tests/support/temp_drive.h"
 #include "tests/support/sim_state.h"
+#include "tests/support/temp_drive.h"
 
 namespace modeltest {
 

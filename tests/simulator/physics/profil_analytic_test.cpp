@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "simulator/cb.h"
-#include "simulator/control/msgtab.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/msgtab.h"
 #include "simulator/physics/erfc.h"
 #include "simulator/physics/profil_steps.h"
 #include "tests/simulator/physics/profil_fixture.h"

@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "platform/program_stop.h"
-#include "simulator/cb.h"
-#include "simulator/control/devsim.h"
 #include "simulator/deck/deck_defaults.h"
-#include "tests/support/temp_drive.h"
+#include "simulator/ground/cb.h"
 #include "tests/support/sim_state.h"
+#include "tests/support/temp_drive.h"
 
 namespace profiltest {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 #include "simulator/physics/profil_steps.h"
 #include "tests/simulator/physics/profil_fixture.h"
 

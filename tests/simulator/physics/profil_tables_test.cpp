@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "simulator/cb.h"
-#include "simulator/control/msgtab.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/msgtab.h"
 #include "simulator/physics/profil_steps.h"
 #include "tests/simulator/physics/profil_fixture.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/units.h"
-#include "simulator/cb.h"
-#include "simulator/control/iosmsg.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/iosmsg.h"
 #include "simulator/results/prplot_rows.h"
 #include "simulator/results/result_writers.h"
 #include "tests/support/sim_state.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/units.h"
-#include "simulator/cb.h"
-#include "simulator/control/clock.h"
-#include "simulator/control/devsim.h"
 #include "simulator/deck/deck_defaults.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/clock.h"
+#include "simulator/ground/constants.h"
 #include "simulator/results/result_writers.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_drive.h"

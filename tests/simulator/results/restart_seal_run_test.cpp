@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/fortran_types.h"
-#include "simulator/cb.h"
-#include "simulator/control/msgtab.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/msgtab.h"
 #include "tests/simulator/anf/anf_device.h"
 #include "tests/support/process.h"
 #include "tests/support/restart_file.h"

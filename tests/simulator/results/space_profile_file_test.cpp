@@ -10,12 +10,12 @@
 #include "platform/iostat.h"
 #include "platform/program_stop.h"
 #include "platform/units.h"
-#include "simulator/cb.h"
-#include "simulator/control/prgend.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/prgend.h"
 #include "simulator/results/result_writers.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/sim_state.h"
 #include "tests/support/temp_drive.h"
-#include "tests/support/file_contents.h"
 
 namespace space_profile_file_test {
 

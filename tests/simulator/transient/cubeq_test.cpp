@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 #include "tests/support/sim_state.h"
 #include "tests/support/temp_drive.h"
 

@@ -10,11 +10,12 @@
 #include <functional>
 #include <vector>
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 #include "simulator/physics/bandt.h"
 #include "simulator/physics/centre_occupancy.h"
 #include "simulator/physics/centre_rates.h"
 #include "simulator/physics/mobil.h"
+#include "simulator/physics/quasi_fermi_levels.h"
 #include "simulator/physics/trpequ.h"
 #include "simulator/transient/update_stages.h"
 #include "tests/simulator/physics/models_fixture.h"

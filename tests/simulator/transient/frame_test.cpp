@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "simulator/cb.h"
-#include "simulator/control/devsim.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/constants.h"
 #include "simulator/transient/update_stages.h"
 
 namespace frame_test {

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "simulator/cb.h"
+#include "simulator/ground/cb.h"
 #include "tests/simulator/anf/anf_device.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_drive.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/program_stop.h"
-#include "simulator/cb.h"
-#include "simulator/control/prgend.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/prgend.h"
 #include "simulator/transient/update_stages.h"
 #include "tests/support/sim_state.h"
 #include "tests/support/temp_drive.h"

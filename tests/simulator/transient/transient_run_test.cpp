@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "simulator/cb.h"
-#include "simulator/control/clock.h"
-#include "simulator/control/msgtab.h"
+#include "simulator/ground/cb.h"
+#include "simulator/ground/clock.h"
+#include "simulator/ground/msgtab.h"
 #include "tests/simulator/anf/anf_device.h"
 #include "tests/support/process.h"
 #include "tests/support/restart_file.h"
