@@ -2,19 +2,9 @@
 
 #include "plotlib/axes/axis_system.h"
 #include "plotlib/axes/map_projections.h"
+#include "plotlib/draw/plot_coordinates.h"
 
 namespace plotlib {
-
-namespace {
-
-// Page y of a point given with y upwards, under the flip rule (as the
-// plot-coordinate entries of draw/plot_coordinates.cpp flip it).
-double flipped(const LibraryState& state, double y) {
-    if (state.yFlipOn == 1 && state.yFlipOff != 1) return state.pageHeightDev - y;
-    return y;
-}
-
-}  // namespace
 
 void qqtrf2d(LibraryState& state, double x, double y, double& px, double& py) {
     const LibraryState::AxisSystem& axis = state.axis;

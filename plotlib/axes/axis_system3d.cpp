@@ -9,6 +9,7 @@
 #include "plotlib/axes/projected_axes.h"
 #include "plotlib/core/utilities.h"
 #include "plotlib/core/warnings.h"
+#include "plotlib/draw/plot_coordinates.h"
 #include "plotlib/gravex.h"
 
 namespace plotlib {
@@ -70,11 +71,6 @@ void project(const LibraryState& state, double x, double y, double z, double& px
     qqhom3d(state, x, y, z, hx, hy, hz, hw);
     px = d3.screenCentreX + d3.screenScale * hx / hw;
     py = d3.screenCentreY - d3.screenScale * hy / hw;
-}
-
-double flip_y(const LibraryState& state, double y) {
-    if (state.yFlipOn == 1 && state.yFlipOff != 1) return state.pageHeightDev - y;
-    return y;
 }
 
 }  // namespace
@@ -271,13 +267,13 @@ void qqtrf3d(double x, double y, double z, double& px, double& py) {
         return;
     }
     project(*state, x, y, z, px, py);
-    py = flip_y(*state, py);
+    py = flipped(*state, py);
 }
 
 void qqpos3d(const LibraryState& state, double x, double y, double z, double& px, double& py) {
     qqusrbox(state, x, y, z);
     project(state, x, y, z, px, py);
-    py = flip_y(state, py);
+    py = flipped(state, py);
 }
 
 void graf3d(double xa, double xe, double xor_, double xstep, double ya, double ye, double yor,

@@ -13,12 +13,6 @@ namespace plotlib {
 
 namespace {
 
-// Page y of a point given with y upwards, under the flip rule.
-double flipped(const LibraryState& state, double y) {
-    if (state.yFlipOn == 1 && state.yFlipOff != 1) return state.pageHeightDev - y;
-    return y;
-}
-
 // Writes a transformed point at the end of the polyline buffer; a full
 // buffer goes to the device and its last point starts the next batch.
 void store(LibraryState& state, double x, double y) {

@@ -7,6 +7,12 @@
 
 namespace plotlib {
 
+// Page y of a point given with y upwards, under the flip rule.
+inline double flipped(const LibraryState& state, double y) {
+    if (state.yFlipOn == 1 && state.yFlipOff != 1) return state.pageHeightDev - y;
+    return y;
+}
+
 // xmove and xdraw for a given state: (x, y) in page units, y upwards under
 // the flip rule; no origin, no dashes. A point that is not a number is not
 // drawn (xmove: the polyline ends).
