@@ -5,7 +5,9 @@
 # the whole time window, every time-series quantity, the first-look set of
 # profile quantities (88), every point, position and picture; then the 2-D
 # viewer on its plot files without a screen window: curves over time, data
-# ranges kept, PNG picture and data file.
+# ranges kept, PNG picture and data file; then the 3-D viewer, also without
+# a window: the electron density over x at every picture time, on a
+# logarithmic scale.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/install-deps.sh" --example
@@ -17,6 +19,10 @@ cp "$here/examples/Kavro-input.dat" "$win/Kavro-input.dat"
 # Result files of an earlier example run go: if this run fails before it
 # writes its own, the post-processor must not take the old ones for them.
 rm -f "$win/Kavro_dat/Datpt.dat" "$win/Kavro_dat/Datpx.dat"
+# So are the viewers' pictures and data files of earlier example runs, which
+# are named after the date of their run: the names at the end are this run's.
+rm -f "$win/Kavro_plot/"CURVIX-*.PNG "$win/Kavro_plot/"DATA2D-*.DAT "$win/Kavro_plot/"Survix-*.PNG \
+  "$win/Kavro_plot/"DATA3D-*.DAT
 cd "$drive"
 export KAVRO_DRIVE_C="$drive"
 
@@ -52,4 +58,17 @@ echo
 echo "curvix exit status: $view_status"
 echo "  picture and data file:"
 (cd "$win/Kavro_plot" && ls -1 -- CURVIX-*.PNG DATA2D-*.DAT 2>/dev/null | sed "s|^|    $win/Kavro_plot/|") || true
-exit "$view_status"
+if ((view_status != 0)); then exit "$view_status"; fi
+
+# File 09 (electron density), keep the ranges of x and t, no change of the
+# z data, keep its range, logarithmic z, no interpolation, intersection
+# lines in black parallel to x, all of them (one per picture time), then
+# ENTER to the end.
+survix_status=0
+printf '09\n\n\n\ny\n\n\n\n\na\n' | KAVRO_HEADLESS=1 "$here/build-release/viewer3d/survix" || survix_status=$?
+echo
+echo "survix exit status: $survix_status"
+echo
+echo "Pictures of this run:"
+(cd "$win/Kavro_plot" && ls -1 -- CURVIX-*-YT.PNG Survix-*-09.PNG 2>/dev/null | sed "s|^|    $win/Kavro_plot/|") || true
+exit "$survix_status"

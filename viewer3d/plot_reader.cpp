@@ -95,29 +95,48 @@ bool blank(std::string_view text) {
 
 // Reads n values into v[0..n-1], nine fields per record, the list starting on
 // a new record; a field that is no number ends the run through the file
-// facility's report, a value that is not finite through message 13. A record
-// holding more than its share of the n values means that the counts of the
-// file are smaller than its lists: message 13, before values that belong to
-// another list are taken for these.
+// facility's report, a value that is not finite through message 13. The
+// writer fills the last record of a list with zeros, which are not values;
+// a non-zero field there (or anything past the nine fields of a record)
+// means that the counts of the file are smaller than its lists: message 13,
+// before values that belong to another list are taken for these.
 void read_values(Source& src, double* v, int n) {
     int k = 0;
     while (k < n) {
         const int ios = next_record(src);
         if (ios != 0) file_fault_stop(src.name, ios);
-        int f = 0;
-        for (; f < PER_RECORD && k < n; ++f, ++k) {
+        const std::string_view record(src.line);
+        for (int f = 0; f < PER_RECORD; ++f) {
             const std::size_t start = static_cast<std::size_t>(f * FIELD);
-            std::string_view field;
-            if (start < src.line.size()) field = std::string_view(src.line).substr(start, FIELD);
+            const std::string_view field = start < record.size() ? record.substr(start, FIELD) : std::string_view();
             int status = 0;
             const double value = read_e_field(field, DECIMALS, status);
-            if (status != 0) file_fault_stop(src.name, status);
-            if (!std::isfinite(value)) read_error(src);
-            v[k] = value;
+            if (k < n) {
+                if (status != 0) file_fault_stop(src.name, status);
+                if (!std::isfinite(value)) read_error(src);
+                v[k++] = value;
+            } else if (status != 0 || value != 0.0) {
+                read_error(src);
+            }
         }
-        const std::size_t used = static_cast<std::size_t>(f * FIELD);
-        if (used < src.line.size() && !blank(std::string_view(src.line).substr(used))) read_error(src);
+        const std::size_t used = static_cast<std::size_t>(PER_RECORD * FIELD);
+        if (used < record.size() && !blank(record.substr(used))) read_error(src);
     }
+}
+
+// A record of nine numbers reaching the last of its 126 columns: what every
+// record of a value list is, and what no title or comment line (90 and 72
+// columns) can be. Met where a text is due, it shows a list longer than its
+// count.
+bool value_record(std::string_view record) {
+    constexpr std::size_t LAST_FIELD = static_cast<std::size_t>((PER_RECORD - 1) * FIELD);
+    if (record.size() <= LAST_FIELD || blank(record.substr(LAST_FIELD, FIELD))) return false;
+    for (int f = 0; f < PER_RECORD; ++f) {
+        int status = 0;
+        read_e_field(record.substr(static_cast<std::size_t>(f * FIELD), FIELD), DECIMALS, status);
+        if (status != 0) return false;
+    }
+    return true;
 }
 
 // After the comment lines the file ends (blank records aside); anything more
@@ -186,6 +205,7 @@ void read_one(const Text24& PLTDIR, const platform::FText<6>& STEM, const platfo
     for (Text90& text : lines) {
         ios = next_record(src);
         if (ios != 0) file_fault_stop(src.name, ios);
+        if (value_record(src.line)) read_error(src);
         text = src.line;
     }
     expect_end(src);

@@ -231,13 +231,15 @@ void interpolation(const RunValues& v) {
     const std::string_view lines[1] = {joined};
     if (ask_choice(lines, 1, 'n') != 'y') return;
     const std::string_view def_text = MSGT(47).substr(0, 10);
-    const int nx = CB3D.NX;
-    const int ny = CB3D.NY;
-    const std::int32_t intx = ask_whole(4, nx, 2, MAXN, [&] {
-        fmt_line("(A, A, I4, A, I4, A)", {MSGC(45), ".LE.", 500, def_text, nx, ")"});
+    // The default is the file's count, within the grid's bound (a file can
+    // hold one value more per axis than the equidistant grid).
+    const int nx = std::min<int>(CB3D.NX, MAXEQ);
+    const int ny = std::min<int>(CB3D.NY, MAXEQ);
+    const std::int32_t intx = ask_whole(4, nx, 2, MAXEQ, [&] {
+        fmt_line("(A, A, I4, A, I4, A)", {MSGC(45), ".LE.", MAXEQ, def_text, nx, ")"});
     });
-    const std::int32_t inty = ask_whole(4, ny, 2, MAXN, [&] {
-        fmt_line("(A, A, I4, A, I4, A)", {MSGC(46), ".LE.", 500, def_text, ny, ")"});
+    const std::int32_t inty = ask_whole(4, ny, 2, MAXEQ, [&] {
+        fmt_line("(A, A, I4, A, I4, A)", {MSGC(46), ".LE.", MAXEQ, def_text, ny, ")"});
     });
     INTEQU(Z1, XEQ, TEQ, ZW, 0, intx, inty);
     if (v.VIDCON != 0 || v.VIDCUR != 0) INTEQU(Z2, XEQ, TEQ, ZW, 1, intx, inty);

@@ -21,8 +21,12 @@ extern const MessageTable SURVIX_EARLY_MESSAGES;
 
 namespace survix {
 
-constexpr int MAXN = 500;            // values per axis
+// Values per axis of a plot file: the post-processor keeps at most 500
+// positions of a mesh or 500 pictures and then adds the last one of the mesh
+// or of the time window, so its files can hold 501.
+constexpr int MAXN = 501;
 constexpr int MAXZ = MAXN * MAXN;    // values per surface
+constexpr int MAXEQ = 500;           // values per axis of the equidistant grid
 constexpr int NFILES = 34;           // plot files SURVIX01 .. SURVIX34
 constexpr int PLOT_UNIT = 21;        // unit of every plot file
 

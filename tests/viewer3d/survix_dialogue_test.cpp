@@ -212,6 +212,14 @@ TEST_F(SurvixDialogue, InterpolationCountsAreReadThroughFourCharacters) {
     load(grid(5, 4, [](int i, int j) { return i * j; }));
     const RunResult de = run([&] { survix::interpolation(v); }, "y\n\n\n");
     EXPECT_NE(de.output.find(" 500 (Voreinst   5)\n"), std::string::npos) << de.output;
+    // A file of 501 positions: ENTER takes the grid's bound of 500.
+    survix::reset_state();
+    survix::LANG = 2;
+    load(grid(501, 3, [](int i, int j) { return i * j; }));
+    const RunResult wide = run([&] { survix::interpolation(v); }, "y\n\n\n");
+    EXPECT_NE(wide.output.find(" 2.LE.INTX.LE. 500 (default= 500)\n"), std::string::npos) << wide.output;
+    EXPECT_EQ(CB3D.NX, 500);
+    EXPECT_EQ(CB3D.NY, 3);
 }
 
 TEST_F(SurvixDialogue, ViewRecordOfTheDefaultAngles) {

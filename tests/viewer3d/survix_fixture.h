@@ -50,6 +50,9 @@ struct PlotFile {
     std::string comment1 = comment_with_date("05.07.2024", "09:30");
     std::string comment2 = " second comment";
     std::string eol = "\r\n";
+    // The post-processor fills the last record of each list with zeros;
+    // other writers may end it early.
+    bool zero_padded = true;
 };
 
 inline std::string plain_layout(const PlotFile& f, int nx = -1, int ny = -1) {
@@ -59,6 +62,7 @@ inline std::string plain_layout(const PlotFile& f, int nx = -1, int ny = -1) {
     auto block = [&](const std::vector<double>& values) {
         std::vector<platform::FmtItem> items(values.begin(), values.end());
         if (items.empty()) return;
+        while (f.zero_padded && items.size() % 9 != 0) items.emplace_back(0.0);
         for (const std::string& r : platform::format_records("(9(1PE14.7))", items)) out += r + f.eol;
     };
     block(f.x);

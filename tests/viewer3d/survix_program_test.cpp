@@ -165,7 +165,7 @@ TEST_F(SurvixTest, GermanBuildTalksGermanAndErrorStopsGiveStatusOne) {
     EXPECT_NE(none.output.find(" Keine Dateien auf der Festplatte\n Fehler, Programmende\n Druecken Sie EINGABE"),
               std::string::npos)
         << none.output;
-    put_raw(9, plain_layout(concentration(2, 2), 501, 2));
+    put_raw(9, plain_layout(concentration(2, 2), 502, 2));
     const testsupport::ProcessResult big = testsupport::run_program(SURVIX_DE_PATH, drive.root(), "\n");
     EXPECT_EQ(big.status, 1);
     EXPECT_NE(big.output.find(" Lesefehler von der Eingabedatei"), std::string::npos) << big.output;

@@ -69,8 +69,10 @@ TEST_F(SurvixTest, CountsAreCheckedBeforeAnyValueIsRead) {
         int nx, ny;
         bool accepted;
     };
-    const Case cases[] = {{500, 500, true}, {501, 1, false}, {1, 501, false}, {0, 5, false}, {5, 0, false},
-                          {-3, 2, false}};
+    // The post-processor writes up to 501 values on an axis (500 and the
+    // last one of the mesh or of the time window).
+    const Case cases[] = {{501, 49, true},  {49, 501, true}, {502, 1, false}, {1, 502, false},
+                          {0, 5, false},    {5, 0, false},   {-3, 2, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.nx) + " x " + std::to_string(c.ny));
         survix::reset_state();
@@ -80,16 +82,42 @@ TEST_F(SurvixTest, CountsAreCheckedBeforeAnyValueIsRead) {
         const RunResult r = read("09\n");
         if (c.accepted) {
             EXPECT_EQ(r.status, -1) << r.output;
-            EXPECT_EQ(CB3D.NX, 500);
-            EXPECT_EQ(CB3D.NY, 500);
-            EXPECT_DOUBLE_EQ(survix::Z1[500 * 500 - 1], 500 * 0.001 + 500);
-            EXPECT_DOUBLE_EQ(CB3D.X(500), 499.0);
+            EXPECT_EQ(CB3D.NX, c.nx);
+            EXPECT_EQ(CB3D.NY, c.ny);
+            EXPECT_DOUBLE_EQ(survix::Z1[c.nx * c.ny - 1], c.nx * 0.001 + c.ny);
+            EXPECT_DOUBLE_EQ(CB3D.X(c.nx), c.nx - 1.0);
         } else {
             EXPECT_EQ(r.status, 1);
             EXPECT_NE(r.output.find(" Read error of the input file\n Error, End of KAVROP77\n Press ENTER\n"),
                       std::string::npos)
                 << r.output;
         }
+    }
+}
+
+TEST_F(SurvixTest, ListsOfAnyLengthAreReadWithTheirLastRecordPaddedOrShort) {
+    struct Case {
+        int nx, ny;
+        bool zero_padded;
+    };
+    // The example's default output (124 x 12), counts below, at and above a
+    // record's nine values, and short last records as other writers end them.
+    const Case cases[] = {{124, 12, true}, {1, 1, true}, {10, 1, true}, {9, 9, true}, {3, 2, true},
+                          {8, 17, true},   {124, 12, false}, {10, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.nx) + " x " + std::to_string(c.ny) + (c.zero_padded ? " padded" : " short"));
+        survix::reset_state();
+        PlotFile f = grid(c.nx, c.ny, [](int i, int j) { return 1e3 * i + j; }, 1e-4, 1e-7);
+        f.zero_padded = c.zero_padded;
+        put(9, f);
+        const RunResult r = read("09\n");
+        EXPECT_EQ(r.status, -1) << r.output;
+        EXPECT_EQ(CB3D.NX, c.nx);
+        EXPECT_EQ(CB3D.NY, c.ny);
+        EXPECT_DOUBLE_EQ(CB3D.X(c.nx), (c.nx - 1) * 1e-4);
+        EXPECT_DOUBLE_EQ(CB3D.T(c.ny), (c.ny - 1) * 1e-7);
+        EXPECT_DOUBLE_EQ(survix::Z1[c.nx * c.ny - 1], 1e3 * c.nx + c.ny);
+        EXPECT_EQ(CB3D.TXT2.str().substr(0, 15), f.comment2);
     }
 }
 
@@ -104,6 +132,7 @@ TEST_F(SurvixTest, CountsSmallerThanTheListsStopWithMessage13) {
         {3, 2, 3, 1},    // t values left in the t record
         {18, 9, 9, 9},   // whole records of values left after the texts
         {40, 8, 2, 3},   // far fewer: the texts would come from z records
+        {124, 12, 123, 12},  // one position fewer: the title would be a z record
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.nx) + "x" + std::to_string(c.ny) + " counted as " + std::to_string(c.head_nx) +
