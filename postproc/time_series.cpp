@@ -308,8 +308,6 @@ void run_branch() {
         SERIES_UNREADABLE = true;
         return;
     }
-    // The file can be read: the plot files of an earlier run go.
-    clear_plot_files(CURVE_STEM);
     build_comments();
     if (!ask_window(h)) return;
     if (!ask_quantities()) return;

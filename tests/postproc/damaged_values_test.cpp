@@ -100,7 +100,7 @@ TEST(PostprocDamagedValues, TimeSeriesFileGivesNoCurveFile) {
     }
 }
 
-TEST(PostprocDamagedValues, ADamagedHeaderOfTheTimeSeriesLeavesTheOldPlotFiles) {
+TEST(PostprocDamagedValues, ADamagedHeaderOfTheTimeSeriesLeavesNoPlotFile) {
     testsupport::TempDrive drive;
     Files files;
     files.series.TLAST = NaN;
@@ -110,10 +110,10 @@ TEST(PostprocDamagedValues, ADamagedHeaderOfTheTimeSeriesLeavesTheOldPlotFiles) 
     const kavroptest::KavropRun r = run_kavrop(ANSWERS);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.screen.find(in_record(1) + PT_LINE), std::string::npos) << r.screen;
-    EXPECT_EQ(drive.read_file(plot_name("01")), "old\r\n");
-    // Without the time series the profile file cannot be checked: it is left
-    // alone, with no report of its own.
-    EXPECT_EQ(drive.read_file(surface_name("01")), "old\r\n");
+    // The old files are gone with the rest of the earlier run. Without the
+    // time series the profile file cannot be checked: it is left alone, with
+    // no report of its own.
+    EXPECT_EQ(plot_files(drive), std::vector<std::string>{});
     EXPECT_EQ(r.screen.find(std::string(postproc::MSGT(42))), std::string::npos) << r.screen;
 }
 
@@ -144,7 +144,7 @@ TEST(PostprocDamagedValues, ProfileFileGivesNoSurfaceFile) {
     }
 }
 
-TEST(PostprocDamagedValues, ADamagedProfileHeaderLeavesTheOldSurfaceFiles) {
+TEST(PostprocDamagedValues, ADamagedProfileHeaderLeavesNoSurfaceFile) {
     testsupport::TempDrive drive;
     Files files;
     files.profile.TEMP0 = NaN;
@@ -153,7 +153,7 @@ TEST(PostprocDamagedValues, ADamagedProfileHeaderLeavesTheOldSurfaceFiles) {
     const kavroptest::KavropRun r = run_kavrop(ANSWERS);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.screen.find(in_record(1) + PX_LINE), std::string::npos) << r.screen;
-    EXPECT_EQ(drive.read_file(surface_name("05")), "old\r\n");
+    EXPECT_EQ(plot_files(drive), (std::vector<std::string>{"CURVIX01.PLT", "CURVIX03.PLT"}));
 }
 
 TEST(PostprocDamagedValues, DerivedValuesBeyondTheNumbersAreDamageToo) {
