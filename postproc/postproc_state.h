@@ -30,7 +30,7 @@ inline constexpr std::string_view DATPX_NAME = "C:\\Kavro_win\\Kavro_dat\\DATPX.
 
 // The input file being read (first the time series, then the profiles).
 inline constexpr int IUDAT = 20;
-// The plot file being written or deleted.
+// The plot file being written.
 inline constexpr int IUPLT = 21;
 
 // Zero threshold of every time check and of the all-zero check of the comma layout.

@@ -243,10 +243,6 @@ Walk walk_quantity(int q, bool store, bool report_read_faults) {
     return Walk::Done;
 }
 
-}  // namespace
-
-namespace {
-
 // Whether the positions that the plot file of quantity q carries are numbers;
 // when not, the header they come from is reported as damaged. The main and
 // intermediate positions are kept ones of the meshes as read, which were
