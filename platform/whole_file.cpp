@@ -20,6 +20,48 @@ mode_t creation_mask() {
     return mask;
 }
 
+// Brings what was written to the file at path onto the disk. 0, or the errno
+// of the failure. A file system that cannot sync (EINVAL, EROFS) has nothing
+// to bring there. The file is opened again for this, which reaches the data
+// of every descriptor that wrote it; one that the permissions keep from
+// reading is opened for writing, without cutting it.
+int sync_file(const std::string& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == EACCES) {
+        do {
+            fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+    }
+    if (fd < 0) return errno;
+    int err = 0;
+    while (::fsync(fd) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EINVAL && errno != EROFS) err = errno;
+        break;
+    }
+    ::close(fd);
+    return err;
+}
+
+// Brings the entries of the folder of path onto the disk, so that a rename in
+// it survives a crash of the machine. Where the folder cannot be opened or
+// synced there is nothing more to do: the file is under its name already.
+void sync_folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd;
+    do {
+        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return;
+    while (::fsync(fd) != 0 && errno == EINTR) {
+    }
+    ::close(fd);
+}
+
 }  // namespace
 
 int create_whole_file_temp(const std::string& path, std::string& temp_path) {
@@ -56,8 +98,17 @@ int create_whole_file_temp(const std::string& path, std::string& temp_path) {
 }
 
 int commit_whole_file(const std::string& temp_path, const std::string& path) {
-    if (::rename(temp_path.c_str(), path.c_str()) == 0) return 0;
-    const int err = errno != 0 ? errno : EIO;
+    // The data reach the disk before the name does: after a crash of the
+    // machine the name holds the old file or the new one whole, never a file
+    // whose blocks were not written yet.
+    int err = sync_file(temp_path);
+    if (err == 0) {
+        if (::rename(temp_path.c_str(), path.c_str()) == 0) {
+            sync_folder_of(path);
+            return 0;
+        }
+        err = errno != 0 ? errno : EIO;
+    }
     ::unlink(temp_path.c_str());
     return err;
 }

@@ -1,7 +1,8 @@
 // Files written whole or not at all. Such a file is created under a temporary
 // name in the folder of its final name and takes that name only when it is
-// complete and closed: a kill, a full disk or a file-size limit leaves at most
-// a temporary file, never a cut file under the name a reader looks for.
+// complete, closed and on the disk: a kill, a full disk, a file-size limit or
+// a crash of the machine leaves at most a temporary file, never a cut or empty
+// file under the name a reader looks for.
 //
 // Paths here are host paths (drive_path.h maps the programs' names first).
 #pragma once
@@ -18,8 +19,9 @@ namespace platform {
 int create_whole_file_temp(const std::string& path, std::string& temp_path);
 
 // Gives the complete, closed temporary file its final name, replacing a file
-// of that name. 0, or the errno of the failure (the temporary file is then
-// removed).
+// of that name: its data are synced to the disk first, and its folder after
+// the rename where the folder can be opened. 0, or the errno of the failure
+// of the sync or the rename (the temporary file is then removed).
 int commit_whole_file(const std::string& temp_path, const std::string& path);
 
 // Removes an unfinished temporary file (nothing happens for an empty name).

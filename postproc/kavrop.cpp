@@ -3,6 +3,7 @@
 // and the end; with the console conventions that every question follows.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -169,19 +170,19 @@ platform::OpenSpec plot_file_spec(std::string_view name) {
     return spec;
 }
 
-int open_plot_file(std::string_view name) { return platform::open_unit(IUPLT, plot_file_spec(name)); }
-
-void clear_plot_files(std::string_view stem) {
+void clear_plot_directory() {
     std::vector<std::string> names;
-    const bool curves = stem == CURVE_STEM;
-    for (int nn = 1; nn <= (curves ? 8 : 32); ++nn) names.push_back(plot_file_name(stem, nn));
-    names.push_back(plot_file_name(stem, AXIS_9T));
-    if (!curves) {
-        for (const int nn : {AXIS_9H, AXIS_9Z, AXIS_9M}) names.push_back(plot_file_name(stem, nn));
-    }
-    // An old file that another program holds open simply stays.
+    for (int nn = 1; nn <= 8; ++nn) names.push_back(plot_file_name(CURVE_STEM, nn));
+    for (int nn = 1; nn <= 32; ++nn) names.push_back(plot_file_name(SURFACE_STEM, nn));
+    names.push_back(plot_file_name(CURVE_STEM, AXIS_9T));
+    for (int nn = AXIS_9T; nn <= AXIS_9M; ++nn) names.push_back(plot_file_name(SURFACE_STEM, nn));
+    // Each name is removed, never opened: an open would create a missing file,
+    // and a program killed before the matching delete would leave an empty
+    // file under a name the viewers list. A name that cannot be removed (a
+    // folder, a folder without write permission) simply stays.
     for (const std::string& name : names) {
-        if (open_plot_file(name) == platform::iostat::OK) platform::close_unit(IUPLT, true);
+        const std::string path = platform::host_path(name);
+        if (!path.empty()) ::unlink(path.c_str());
     }
 }
 
@@ -216,11 +217,10 @@ void KAVROP() {
         platform::stop_program(1);
     }
 
-    // The plot files of a branch without a result file are out of date. Those
-    // of a branch that runs go only once its file has shown to be readable: a
-    // damaged result file does not cost the plot files made before.
-    if (!have_series) clear_plot_files(CURVE_STEM);
-    if (!have_profiles) clear_plot_files(SURFACE_STEM);
+    // Every plot file of an earlier run goes, whichever branches run and
+    // whatever becomes of them: the plot directory then holds only what this
+    // run makes, and a viewer never shows an old file beside a new one.
+    clear_plot_directory();
 
     DELIM = 'N';
     write_blank();

@@ -6,6 +6,7 @@
 // first failed write ends the writing of that file, the temporary file is
 // removed, and the user is told the file's name with the status; the file is
 // not counted as written.
+#include <cmath>
 #include <string>
 
 #include "platform/fortran_io.h"
@@ -73,6 +74,15 @@ int open_plot_output(std::string_view name) {
 
 void plot_write(std::string_view format, std::span<const platform::FmtItem> items) {
     if (plot_status != platform::iostat::OK) return;
+    // The branches refuse a result file before any value it yields could be
+    // written as "NaN" or "Infinity"; should one still come here, the file is
+    // not made rather than left for a viewer to fail on.
+    for (const platform::FmtItem& item : items) {
+        if (item.kind == platform::FmtItem::Kind::Real && !std::isfinite(item.d)) {
+            plot_status = platform::iostat::INPUT_OVERFLOW;
+            return;
+        }
+    }
     plot_status = platform::write_fmt(IUPLT, format, items);
 }
 

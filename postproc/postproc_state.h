@@ -30,7 +30,7 @@ inline constexpr std::string_view DATPX_NAME = "C:\\Kavro_win\\Kavro_dat\\DATPX.
 
 // The input file being read (first the time series, then the profiles).
 inline constexpr int IUDAT = 20;
-// The plot file being written or deleted.
+// The plot file being written.
 inline constexpr int IUPLT = 21;
 
 // Zero threshold of every time check and of the all-zero check of the comma layout.
@@ -172,9 +172,6 @@ std::string plot_file_name(std::string_view stem, int nn);
 // How a plot file is opened on IUPLT: formatted sequential writing, created
 // when missing.
 platform::OpenSpec plot_file_spec(std::string_view name);
-// Opens a plot file itself that way, as the clearing of the plot directory
-// does; returns the status of the file facility.
-int open_plot_file(std::string_view name);
 
 // Writing a plot file through these keeps the first failed write or close.
 // The file is written whole or not at all: under a temporary name beside its
@@ -201,12 +198,11 @@ std::string_view status_text(int status);
 // out when the code has none); sets FAILED.
 void write_status_text_line(int status);
 
-// Clears the old plot files of one branch: every name of the stem (CURVIX:
-// 01 to 08 and 9T; SURVIX: 01 to 32, 9T, 9H, 9Z and 9M) in turn is opened on
-// IUPLT and closed with deletion; failures are ignored. A branch clears its
-// names once its result file has been read as far as its header; the names
-// of a branch whose result file is missing are cleared at the start.
-void clear_plot_files(std::string_view stem);
+// Clears the plot directory at the start of a run: every name of the set
+// (CURVIX01 to 08, SURVIX01 to 32, CURVIX9T, SURVIX9T, 9H, 9Z and 9M, in this
+// order) is removed without being created first; a name that cannot be
+// removed stays, without a report.
+void clear_plot_directory();
 
 // ---- The two branches ----------------------------------------------------
 

@@ -189,9 +189,6 @@ StageEnd profile_setup() {
         FAILED = true;
         return StageEnd::Branch;
     }
-    // The file can be used: the plot files of an earlier run go.
-    clear_plot_files(SURFACE_STEM);
-
     write_menu();
     if (read_menu_selection(PROFILE_QUANTITIES, "Wrong input", 88, FIRST_LOOK) == 0) program_end();
 

@@ -243,11 +243,27 @@ Walk walk_quantity(int q, bool store, bool report_read_faults) {
     return Walk::Done;
 }
 
+// Whether the positions that the plot file of quantity q carries are numbers;
+// when not, the header they come from is reported as damaged. The main and
+// intermediate positions are kept ones of the meshes as read, which were
+// checked then; those of the metal mesh are added up from a cell width of the
+// header, and a width near the end of the number range makes them overflow.
+bool finite_positions(int q) {
+    if (q != 21 && q != 22) return true;
+    ProfileState& s = PX;
+    build_metal_mesh(q);
+    if (finite_values(s.XMET, static_cast<std::size_t>(s.NXH))) return true;
+    write_damaged_record(DATPX_NAME, 1);
+    return false;
+}
+
 }  // namespace
 
 StageEnd check_profile_values() {
     for (int i = 1; i <= NLIST; ++i) {
-        const Walk w = walk_quantity(LIST[static_cast<std::size_t>(i)], false, false);
+        const int q = LIST[static_cast<std::size_t>(i)];
+        if (!finite_positions(q)) return StageEnd::Branch;
+        const Walk w = walk_quantity(q, false, false);
         if (w == Walk::Damaged) return StageEnd::Branch;
         // The collection meets the read fault at the same place and reports
         // it there, after the plot files of the quantities before.

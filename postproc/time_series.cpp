@@ -48,10 +48,11 @@ struct Header {
 };
 
 // Record number of time point k; the header's point count comes from the file,
-// so a number beyond the records a file can have reads as a missing record.
+// so a number beyond the records a file can have, or below the first point,
+// reads as a missing record (the header and comment records are no points).
 int point_record(std::int64_t k) {
     const std::int64_t rec = k + 3;
-    return rec > INT_MAX ? 0 : static_cast<int>(rec);
+    return k < 1 || rec > INT_MAX ? 0 : static_cast<int>(rec);
 }
 
 int read_time(std::int64_t k, double& t) {
@@ -152,7 +153,10 @@ bool ask_window(const Header& h) {
             write_msg(23);
             continue;
         }
-        return h.NT > 1 && TANF < TEND;
+        // A file of one point or none has no curve to draw. A negative count
+        // is no such file but a damaged one: the branch goes on to the scans,
+        // which find no record of the point it names and report that.
+        return (h.NT > 1 || h.NT < 0) && TANF < TEND;
     }
 }
 
@@ -308,8 +312,6 @@ void run_branch() {
         SERIES_UNREADABLE = true;
         return;
     }
-    // The file can be read: the plot files of an earlier run go.
-    clear_plot_files(CURVE_STEM);
     build_comments();
     if (!ask_window(h)) return;
     if (!ask_quantities()) return;

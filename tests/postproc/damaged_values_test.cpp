@@ -100,7 +100,7 @@ TEST(PostprocDamagedValues, TimeSeriesFileGivesNoCurveFile) {
     }
 }
 
-TEST(PostprocDamagedValues, ADamagedHeaderOfTheTimeSeriesLeavesTheOldPlotFiles) {
+TEST(PostprocDamagedValues, ADamagedHeaderOfTheTimeSeriesLeavesNoPlotFile) {
     testsupport::TempDrive drive;
     Files files;
     files.series.TLAST = NaN;
@@ -110,10 +110,10 @@ TEST(PostprocDamagedValues, ADamagedHeaderOfTheTimeSeriesLeavesTheOldPlotFiles) 
     const kavroptest::KavropRun r = run_kavrop(ANSWERS);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.screen.find(in_record(1) + PT_LINE), std::string::npos) << r.screen;
-    EXPECT_EQ(drive.read_file(plot_name("01")), "old\r\n");
-    // Without the time series the profile file cannot be checked: it is left
-    // alone, with no report of its own.
-    EXPECT_EQ(drive.read_file(surface_name("01")), "old\r\n");
+    // The old files are gone with the rest of the earlier run. Without the
+    // time series the profile file cannot be checked: it is left alone, with
+    // no report of its own.
+    EXPECT_EQ(plot_files(drive), std::vector<std::string>{});
     EXPECT_EQ(r.screen.find(std::string(postproc::MSGT(42))), std::string::npos) << r.screen;
 }
 
@@ -144,7 +144,7 @@ TEST(PostprocDamagedValues, ProfileFileGivesNoSurfaceFile) {
     }
 }
 
-TEST(PostprocDamagedValues, ADamagedProfileHeaderLeavesTheOldSurfaceFiles) {
+TEST(PostprocDamagedValues, ADamagedProfileHeaderLeavesNoSurfaceFile) {
     testsupport::TempDrive drive;
     Files files;
     files.profile.TEMP0 = NaN;
@@ -153,7 +153,7 @@ TEST(PostprocDamagedValues, ADamagedProfileHeaderLeavesTheOldSurfaceFiles) {
     const kavroptest::KavropRun r = run_kavrop(ANSWERS);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.screen.find(in_record(1) + PX_LINE), std::string::npos) << r.screen;
-    EXPECT_EQ(drive.read_file(surface_name("05")), "old\r\n");
+    EXPECT_EQ(plot_files(drive), (std::vector<std::string>{"CURVIX01.PLT", "CURVIX03.PLT"}));
 }
 
 TEST(PostprocDamagedValues, DerivedValuesBeyondTheNumbersAreDamageToo) {
@@ -170,6 +170,78 @@ TEST(PostprocDamagedValues, DerivedValuesBeyondTheNumbersAreDamageToo) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.screen.find(at_point(1) + PX_LINE), std::string::npos) << r.screen;
     EXPECT_EQ(plot_files(drive), (std::vector<std::string>{"CURVIX01.PLT"}));
+}
+
+struct MetalCase {
+    const char* what;
+    double DXMETL, DXMETR;
+    const char* answers;  // the profile quantities and the layout
+    const char* missing;  // the metal quantity's file
+};
+
+// A cell width of the metal layer at the end of the number range is finite in
+// the header, but the positions of the metal mesh added up from it are not.
+TEST(PostprocDamagedValues, MetalPositionsBeyondTheNumbersAreDamage) {
+    const MetalCase cases[] = {
+        {"left layer, plain layout", -1.0E308, 3.0E-4, "\n\n\n1\n0\n\n9\n21\n0\n\n\n\n", "SURVIX21.PLT"},
+        {"right layer, plain layout", 2.0E-4, -1.0E308, "\n\n\n1\n0\n\n9\n22\n0\n\n\n\n", "SURVIX22.PLT"},
+        {"left layer, comma layout", 1.0E308, 3.0E-4, ",\n\n\n1\n0\n\n9\n21\n0\n\n\n\n", "SURVIX21.PLT"},
+    };
+    for (const MetalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDrive drive;
+        Files files;
+        files.profile.DXMETL = c.DXMETL;
+        files.profile.DXMETR = c.DXMETR;
+        files.write(drive);
+        const kavroptest::KavropRun r = run_kavrop(c.answers);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.screen.find(in_record(1) + PX_LINE), std::string::npos) << r.screen;
+        // No file of the branch, not even that of quantity 9 chosen before.
+        const std::vector<std::string> files_left = plot_files(drive);
+        EXPECT_EQ(std::count(files_left.begin(), files_left.end(), c.missing), 0);
+        EXPECT_EQ(std::count_if(files_left.begin(), files_left.end(),
+                                [](const std::string& f) { return f.starts_with("SURVIX"); }),
+                  0);
+        EXPECT_EQ(std::count(files_left.begin(), files_left.end(), "CURVIX01.PLT"), 1);
+    }
+}
+
+// A point count in the time-series header that no run can write: the scans
+// find no record of the point it names. The branch asks its questions all the
+// same, so that each answer goes to the question it was meant for.
+TEST(PostprocDamagedValues, ANegativePointCountIsReportedInItsPlace) {
+    for (const std::int32_t nt : {-1, -100000}) {
+        SCOPED_TRACE(nt);
+        testsupport::TempDrive drive;
+        Files files;
+        files.series.NT = nt;
+        files.write(drive);
+        // Time series: quantities 1 and 3; profiles: quantity 9 alone.
+        const kavroptest::KavropRun r = run_kavrop("\n\n\n1\n3\n0\n\n9\n0\n\n\n\n");
+        EXPECT_EQ(r.status, 1);
+        const std::string report = " Error during backward reading T from:\n" + PT_LINE + " IOSTAT=  95\n";
+        EXPECT_NE(r.screen.find(report), std::string::npos) << r.screen;
+        EXPECT_EQ(r.screen.find(" IOSTAT="), r.screen.rfind(" IOSTAT=")) << "one report: " << r.screen;
+        EXPECT_EQ(plot_files(drive), std::vector<std::string>{"SURVIX09.PLT"});
+    }
+}
+
+// Counts of no point or one: nothing to draw, and no damage.
+TEST(PostprocDamagedValues, PointCountsZeroAndOneEndTheBranchQuietly) {
+    for (const int points : {0, 1}) {
+        SCOPED_TRACE(points);
+        testsupport::TempDrive drive;
+        Files files;
+        files.series.points = made_points(points);
+        files.series.TLAST = 1.0E-5;
+        files.write(drive);
+        // The branch ends after the time window: the profile menu comes next.
+        const kavroptest::KavropRun r = run_kavrop("\n\n\n9\n0\n\n\n\n");
+        EXPECT_EQ(r.status, 0) << r.screen;
+        EXPECT_EQ(r.screen.find("IOSTAT"), std::string::npos) << r.screen;
+        EXPECT_EQ(plot_files(drive), std::vector<std::string>{"SURVIX09.PLT"});
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -76,28 +79,45 @@ TEST(PostprocFrame, ClearingRemovesExactlyTheFortyFivePlotFiles) {
     for (const auto& name : names) drive.write_file(name, "x\r\n");
     const std::string other = "C:\\Kavro_win\\Kavro_plot\\OTHER.PLT";
     drive.write_file(other, "keep\r\n");
-    postproc::clear_plot_files(postproc::CURVE_STEM);
-    for (const auto& name : names) {
-        EXPECT_EQ(drive.exists(name), name.find("SURVIX") != std::string::npos) << "only the stem's names: " << name;
-    }
-    postproc::clear_plot_files(postproc::SURFACE_STEM);
+    postproc::clear_plot_directory();
     for (const auto& name : names) EXPECT_FALSE(drive.exists(name)) << name;
     EXPECT_EQ(drive.read_file(other), "keep\r\n");
-    // the missing files it creates for the moment are gone again too
-    postproc::clear_plot_files(postproc::CURVE_STEM);
-    postproc::clear_plot_files(postproc::SURFACE_STEM);
     std::size_t left = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(drive.host("C:\\Kavro_win\\Kavro_plot"))) ++left;
     EXPECT_EQ(left, 1u);
 }
 
+// A name of the set that is missing is not made, not even for a moment: a
+// program killed in between would leave an empty file under that name, which
+// the viewers list and fail on.
+TEST(PostprocFrame, ClearingCreatesNoFile) {
+    testsupport::TempDrive drive;
+    drive.write_file("C:\\Kavro_win\\Kavro_plot\\CURVIX05.PLT", "old\r\n");
+    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, drive.host("C:\\Kavro_win\\Kavro_plot").c_str(), IN_CREATE | IN_DELETE), 0);
+    postproc::clear_plot_directory();
+    std::vector<std::string> created, deleted;
+    alignas(inotify_event) char buf[8192];
+    for (ssize_t len; (len = read(watch, buf, sizeof buf)) > 0;) {
+        for (ssize_t off = 0; off < len;) {
+            const auto* ev = reinterpret_cast<const inotify_event*>(buf + off);
+            off += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
+            ((ev->mask & IN_CREATE) != 0 ? created : deleted).push_back(ev->len > 0 ? ev->name : "");
+        }
+    }
+    close(watch);
+    EXPECT_EQ(created, std::vector<std::string>{});
+    EXPECT_EQ(deleted, std::vector<std::string>{"CURVIX05.PLT"});
+}
+
 TEST(PostprocFrame, AFileThatCannotBeClearedIsSkippedSilently) {
     testsupport::TempDrive drive;
-    // a directory in the place of a plot file cannot be opened; the rest is cleared
+    // a folder in the place of a plot file cannot be removed; the rest is cleared
     fs::create_directories(drive.host("C:\\Kavro_win\\Kavro_plot\\CURVIX02.PLT"));
     drive.write_file("C:\\Kavro_win\\Kavro_plot\\CURVIX03.PLT", "x\r\n");
     testsupport::ConsoleCapture console;
-    postproc::clear_plot_files(postproc::CURVE_STEM);
+    postproc::clear_plot_directory();
     EXPECT_EQ(console.output(), "");
     EXPECT_FALSE(drive.exists("C:\\Kavro_win\\Kavro_plot\\CURVIX03.PLT"));
     EXPECT_TRUE(fs::is_directory(drive.host("C:\\Kavro_win\\Kavro_plot\\CURVIX02.PLT")));

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "postproc/postproc_state.h"
 #include "tests/postproc/profile_fixture.h"
 #include "tests/postproc/time_series_fixture.h"
+#include "tests/postproc/traced_run.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_drive.h"
 
@@ -147,6 +149,34 @@ TEST(PostprocKilledRun, EveryPlotFileUnderItsNameIsWhole) {
             // Writes into one file may be reported as one, those of each file
             // at least once.
             EXPECT_GE(writes, 40) << "the kills fall inside the writing";
+        }
+    }
+}
+
+// Killed while it clears the plot directory at its start: the names it has
+// not reached yet keep their old files, the others are gone, and none is an
+// empty file made by the clearing itself.
+TEST(PostprocKilledRun, AKillDuringTheClearingLeavesNoEmptyPlotFile) {
+    // The first removal, the second, and the last of the 45 names.
+    for (const int n : {1, 2, 45}) {
+        SCOPED_TRACE("killed at removal " + std::to_string(n));
+        testsupport::TempDrive drive;
+        write_result_files(drive);
+        const std::string old_name = postproc::plot_file_name(postproc::SURFACE_STEM, 32);
+        drive.write_file(old_name, "old\r\n");
+        const std::string at = "inject=unlink,unlinkat:signal=KILL:when=" + std::to_string(n);
+        const tracedrun::TracedRun r = tracedrun::run_traced({"-e", at}, drive.root(), ANSWERS);
+        if (!r.ran) GTEST_SKIP() << "strace cannot trace here";
+        ASSERT_EQ(r.status, 128 + SIGKILL) << r.trace;
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(drive.host("C:\\Kavro_win\\Kavro_plot"))) {
+            left.push_back(e.path().filename().string());
+        }
+        // SURVIX32 is the 40th name: only the kill at the last removal comes
+        // after it.
+        EXPECT_EQ(left, n < 40 ? std::vector<std::string>{"SURVIX32.PLT"} : std::vector<std::string>{}) << r.trace;
+        if (n < 40) {
+            EXPECT_EQ(drive.read_file(old_name), "old\r\n");
         }
     }
 }

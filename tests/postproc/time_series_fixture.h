@@ -43,7 +43,8 @@ inline std::vector<Point> made_points(int n) {
 
 struct SeriesFile {
     std::vector<Point> points;
-    std::int32_t NT = -1;      // header count; -1: the number of points
+    static constexpr std::int32_t COUNT_POINTS = INT32_MIN;
+    std::int32_t NT = COUNT_POINTS;  // header count; COUNT_POINTS: the number of points
     double TLAST = -1.0;       // header last time; -1: the time of the last point
     std::string label = "Voltage inductivity (V)";
     std::string header = "UL (V)";
@@ -52,7 +53,7 @@ struct SeriesFile {
 
     std::string bytes() const {
         std::string out(72 * (3 + points.size()), '\0');
-        const std::int32_t nt = NT >= 0 ? NT : static_cast<std::int32_t>(points.size());
+        const std::int32_t nt = NT != COUNT_POINTS ? NT : static_cast<std::int32_t>(points.size());
         const double tlast = TLAST != -1.0 ? TLAST : (points.empty() ? 0.0 : points.back()[0]);
         const std::int32_t nx = 100;
         std::memcpy(&out[0], &nt, 4);

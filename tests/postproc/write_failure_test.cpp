@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -358,6 +359,30 @@ TEST(PostprocWriteFailure, APlotFileTakesItsNameOnlyAtItsClose) {
     EXPECT_EQ(drive.read_file(name), std::string(100000, 'x') + "\r\n");
     EXPECT_EQ(entries_of(drive, name), std::vector<std::string>{"SURVIX09.PLT"});
     EXPECT_EQ(console.output(), "");
+}
+
+// A value that is not a finite number never reaches a plot file: the file is
+// not made and is reported as one that could not be written.
+TEST(PostprocWriteFailure, AValueThatIsNotANumberLeavesNoFile) {
+    for (const double bad : {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(bad);
+        testsupport::TempDrive drive;
+        postproc::reset_state();
+        const std::string name = "C:\\Kavro_win\\Kavro_plot\\SURVIX21.PLT";
+        drive.write_file(name, "old\r\n");
+        testsupport::ConsoleCapture console;
+        ASSERT_EQ(postproc::open_plot_output(name), 0);
+        postproc::plot_write("(9(1PE14.7))", {1.0, bad, 3.0});
+        postproc::plot_write("(A)", {std::string_view("after")});
+        EXPECT_FALSE(postproc::close_plot_output(name));
+        EXPECT_EQ(console.output(), WRITE_FAULT + "\n " + name +
+                                        "\n IOSTAT=  53 Overflow detected by input/output routine (data out-of-range)\n");
+        EXPECT_TRUE(postproc::FAILED);
+        EXPECT_EQ(drive.read_file(name), "old\r\n");
+        EXPECT_EQ(entries_of(drive, name), std::vector<std::string>{"SURVIX21.PLT"});
+        postproc::reset_state();
+    }
 }
 
 }  // namespace

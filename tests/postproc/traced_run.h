@@ -1,0 +1,66 @@
+// kavrop77 run under strace: its system calls traced into a file, or a signal
+// injected at one of them, with drive C set and the answers as its input.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tracedrun {
+
+inline constexpr const char* STRACE = "/usr/bin/strace";
+
+struct TracedRun {
+    bool ran = false;   // strace could trace the program
+    int status = -1;    // exit status of strace, or 128 + signal
+    std::string trace;  // what strace wrote (its -o file)
+};
+
+// Runs strace with the options, then kavrop77, on drive C with the answers as
+// standard input and standard output thrown away.
+inline TracedRun run_traced(const std::vector<std::string>& options, const std::string& drive_c,
+                            const std::string& answers) {
+    TracedRun r;
+    if (::access(STRACE, X_OK) != 0) return r;
+    const std::string in_path = drive_c + "/answers.txt";
+    const std::string trace_path = drive_c + "/trace.txt";
+    std::ofstream(in_path, std::ios::binary) << answers;
+    std::vector<std::string> args{STRACE, "-o", trace_path};
+    args.insert(args.end(), options.begin(), options.end());
+    args.emplace_back(KAVROP77_PATH);
+    const pid_t pid = fork();
+    if (pid < 0) return r;
+    if (pid == 0) {
+        const int in = open(in_path.c_str(), O_RDONLY);
+        const int out = open("/dev/null", O_WRONLY);
+        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(126);
+        setenv("KAVRO_DRIVE_C", drive_c.c_str(), 1);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(STRACE, argv.data());
+        _exit(127);
+    }
+    int st = 0;
+    while (waitpid(pid, &st, 0) < 0) {
+    }
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : WIFSIGNALED(st) ? 128 + WTERMSIG(st) : -1;
+    std::ifstream trace(trace_path, std::ios::binary);
+    std::ostringstream text;
+    text << trace.rdbuf();
+    r.trace = text.str();
+    // A system that does not let strace follow the program leaves no word of
+    // the program's end.
+    r.ran = r.trace.find("+++ exited with") != std::string::npos || r.trace.find("+++ killed by") != std::string::npos;
+    std::remove(trace_path.c_str());
+    return r;
+}
+
+}  // namespace tracedrun
