@@ -10,12 +10,11 @@
 
 #include "platform/window/window.h"
 #include "plotlib/raster/colour_triangles.h"
-#include "plotlib/raster/raster_fills.h"
-#include "plotlib/raster/raster_page.h"
 #include "plotlib/screen/screen_drawing.h"
 #include "plotlib/screen/window_erase.h"
 #include "plotlib/screen/window_table.h"
 #include "tests/plotlib/screen/offscreen_gl.h"
+#include "tests/plotlib/screen/page_polygon.h"
 #include "tests/plotlib/screen/screen_canvas.h"
 
 namespace screen_drawing_test {
@@ -387,30 +386,6 @@ protected:
         ScreenCanvas::TearDown();
     }
 
-    // The same polygon on a raster page of the window's size, as red, green,
-    // blue rows.
-    static std::vector<uint8_t> onRasterPage(plotlib::ColourValue colour, const std::vector<double>& xs,
-                                             const std::vector<double>& ys, int& overflow) {
-        auto page = std::make_unique<plotlib::LibraryState>();
-        int w = kWidth, h = kHeight, status = -1;
-        plotlib::qqvopen(*page, 2969, 2099, w, h, 1, 0, 1, status);
-        EXPECT_EQ(status, 0);
-        EXPECT_EQ(w, kWidth);
-        EXPECT_EQ(h, kHeight);
-        plotlib::qqvclr(*page, colour);
-        plotlib::qqvpoly(*page, xs.data(), ys.data(), static_cast<int>(xs.size()), overflow);
-        plotlib::DriverState& pds = *plotlib::driverStateOf(*page);
-        std::vector<uint8_t> rgb;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const uint8_t* p = plotlib::pageRow(pds, y) + 4 * x;
-                rgb.insert(rgb.end(), p, p + 3);
-            }
-        plotlib::freeDriverState(&pds);
-        page->driverRecords[plotlib::kDriverState] = nullptr;
-        return rgb;
-    }
-
     std::unique_ptr<screentest::OffscreenGl> gl_;
 };
 
@@ -455,7 +430,7 @@ TEST_F(GlPolygonFill, RowsEqualTheRasterPagePolygon) {
         EXPECT_EQ(error, c.error);
         const std::vector<uint8_t> gl = gl_->rgbRows();
         int overflow = -1;
-        const std::vector<uint8_t> page = onRasterPage(colour, c.xs, c.ys, overflow);
+        const std::vector<uint8_t> page = screentest::pagePolygonRgb(kWidth, kHeight, colour, c.xs, c.ys, overflow);
         EXPECT_EQ(overflow, c.error);
         ASSERT_EQ(gl.size(), page.size());
         int filled = 0, differ = 0, first = -1;
