@@ -407,6 +407,44 @@ TEST_F(QuantisedPage, PalettePixelsEqualThePlainQuantiser) {
     }
 }
 
+// The palette formats write the quantiser's order: a true-colour page of the
+// pixels (1, 0, 0) and (0, 0, 0) saved as BMP has black as palette entry 0
+// and the red one as entry 1, and its pixels are 1 and 0.
+TEST_F(QuantisedPage, BmpPaletteComesInTreeOrder) {
+    coretest::StdoutCapture quiet;
+    plotlib::metafl("PPM");
+    plotlib::window(0, 0, 2, 1);
+    plotlib::filmod("DELETE");
+    plotlib::grvini();
+    ASSERT_GT(state().colourDepth, 8);
+    const uint8_t row[6] = {1, 0, 0, 0, 0, 0};
+    plotlib::qqvwrow(state(), row, 0, 0, 2, 1);
+    plotlib::rbmp("order.bmp");
+    plotlib::grvfin();
+    std::remove("gravex.ppm");
+    std::vector<uint8_t> bmp;
+    if (std::FILE* f = std::fopen("order.bmp", "rb")) {
+        for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) bmp.push_back(static_cast<uint8_t>(c));
+        std::fclose(f);
+    }
+    std::remove("order.bmp");
+    ASSERT_GE(bmp.size(), 54u + 1024u + 4u);
+    auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16) |
+               static_cast<uint32_t>(bmp[at + 3]) << 24;
+    };
+    EXPECT_EQ(u32(18), 2u);  // width
+    EXPECT_EQ(u32(22), 1u);  // height
+    EXPECT_EQ(bmp[28], 8);   // bits per pixel
+    // Palette entries: blue, green, red, 0.
+    EXPECT_EQ((std::vector<uint8_t>(bmp.begin() + 54, bmp.begin() + 62)),
+              (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 1, 0}));
+    const size_t pixels = u32(10);
+    ASSERT_GE(bmp.size(), pixels + 2);
+    EXPECT_EQ(bmp[pixels], 1);
+    EXPECT_EQ(bmp[pixels + 1], 0);
+}
+
 }  // namespace
 
 }  // namespace colour_quantiser_test
