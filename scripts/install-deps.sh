@@ -14,11 +14,12 @@ set -euo pipefail
 # the programs' windows draw their texts with.
 example_packages=(cmake ninja-build g++ zlib1g-dev libdeflate-dev libsdl2-dev libfreetype-dev libglu1-mesa-dev fonts-liberation2)
 # ccache (rebuilds), clang and its sanitizer and fuzzer runtime, Google Test
-# and Benchmark, the X11 fonts the BDF font step converts, the fonts and tools
-# the tests compare with, the virtual display, the independent readers of
-# every file format the library writes, and strace, with which tests watch or
-# stop a program at one of its system calls.
-test_packages=(ccache clang libclang-rt-14-dev libgtest-dev libbenchmark-dev libcairo2-dev hp2xx openjdk-17-jdk-headless xvfb xdotool x11-apps netpbm libgl1-mesa-dri hershey-fonts-data xfonts-75dpi pcf2bdf fonts-urw-base35 fonts-dejavu-core ghostscript qpdf poppler-utils libxml2-utils ipe libreoffice-impress-nogui libwmf-bin emf2svg librsvg2-bin pngcheck giflib-tools libtiff-tools libplplot-dev plplot-driver-cairo fitsverify assimp-utils qhull-bin ngspice strace)
+# and Benchmark, EGL (the GL device tested without a display), the X11 fonts
+# the BDF font step converts, the fonts and tools the tests compare with, the
+# virtual display, the independent readers of every file format the library
+# writes, and strace, with which tests watch or stop a program at one of its
+# system calls.
+test_packages=(ccache clang libclang-rt-14-dev libgtest-dev libbenchmark-dev libegl-dev libcairo2-dev hp2xx openjdk-17-jdk-headless xvfb xdotool x11-apps netpbm libgl1-mesa-dri hershey-fonts-data xfonts-75dpi pcf2bdf fonts-urw-base35 fonts-dejavu-core ghostscript qpdf poppler-utils libxml2-utils ipe libreoffice-impress-nogui libwmf-bin emf2svg librsvg2-bin pngcheck giflib-tools libtiff-tools libplplot-dev plplot-driver-cairo fitsverify assimp-utils qhull-bin ngspice strace)
 case "${1:---tests}" in
   --example) packages=("${example_packages[@]}") ;;
   --tests) packages=("${example_packages[@]}" "${test_packages[@]}") ;;

@@ -269,6 +269,81 @@ TEST(ColourQuantiserOutput, FixedForEachPicture) {
     }
 }
 
+// Few colours, hand-worked: the palette is the colours in the order of the
+// tree's depth-first walk, child k of a node at level l holding bit 7 - l of
+// red, green and blue as 4 red + 2 green + blue. Colours that part only in
+// their lowest bits are ordered by those bits; a higher bit decides before a
+// lower one, and within one bit red weighs most.
+struct OrderCase {
+    const char* name;
+    std::vector<uint32_t> pixels;    // 0xRRGGBB, one row
+    std::vector<uint8_t> indices;    // the pixels' palette entries
+    std::vector<uint32_t> palette;   // entries 0, 1, ...
+};
+
+const OrderCase kOrderCases[] = {
+    {"red 1 before black", {0x010000, 0x000000}, {1, 0}, {0x000000, 0x010000}},
+    {"lowest bit of each component", {0x010000, 0x000100, 0x000001, 0x000000}, {3, 2, 1, 0},
+     {0x000000, 0x000001, 0x000100, 0x010000}},
+    {"bit 1 before bit 0", {0x000200, 0x010001}, {1, 0}, {0x010001, 0x000200}},
+    {"highest bit first", {0x800000, 0x00FFFF, 0x7FFFFF}, {2, 0, 1}, {0x00FFFF, 0x7FFFFF, 0x800000}},
+    {"repeated colours", {0x010100, 0x010101, 0x010100, 0x000000, 0x010101}, {1, 2, 1, 0, 2},
+     {0x000000, 0x010100, 0x010101}},
+};
+
+// The 4-byte rows of the same pixels, each with another fourth byte, which
+// the quantiser ignores.
+struct WordRows {
+    std::vector<uint8_t> bytes;
+    static const uint8_t* rows(void* context, int, int) { return static_cast<WordRows*>(context)->bytes.data(); }
+};
+
+TEST(ColourQuantiserOutput, FewColoursComeInDepthFirstOrder) {
+    for (const OrderCase& c : kOrderCases) {
+        SCOPED_TRACE(c.name);
+        const int w = static_cast<int>(c.pixels.size());
+        std::vector<uint8_t> rgb(3 * c.pixels.size());
+        WordRows words;
+        for (size_t k = 0; k < c.pixels.size(); ++k) {
+            put(rgb, k, c.pixels[k]);
+            const uint8_t word[4] = {rgb[3 * k], rgb[3 * k + 1], rgb[3 * k + 2], static_cast<uint8_t>(37 * k + 1)};
+            words.bytes.insert(words.bytes.end(), word, word + 4);
+        }
+        auto check = [&](const Quantised& q, const char* path) {
+            SCOPED_TRACE(path);
+            EXPECT_EQ(q.indices, c.indices);
+            for (size_t e = 0; e < 256; ++e) {
+                const uint32_t expected = e < c.palette.size() ? c.palette[e] : 0;
+                EXPECT_EQ(static_cast<uint32_t>(q.red[e]) << 16 | q.green[e] << 8 | q.blue[e], expected) << e;
+            }
+        };
+        check(quantise(rgb, w, 1), "RGB pixels");
+
+        Quantised q4;
+        q4.indices.assign(c.pixels.size(), 0xEE);
+        const plotlib::QuantiserRows source{WordRows::rows, &words, 1, 4};
+        ASSERT_TRUE(plotlib::quantiseRows(source, w, 1, q4.indices.data(), q4.red, q4.green, q4.blue));
+        check(q4, "4-byte pixels");
+
+        // The tree's own walk gives the same entries.
+        plotlib::Octree tree;
+        for (size_t k = 0; k < c.pixels.size(); ++k) plotlib::qqocins(tree, rgb[3 * k], rgb[3 * k + 1], rgb[3 * k + 2]);
+        Quantised qt;
+        std::fill(qt.red, qt.red + 256, 0);
+        std::fill(qt.green, qt.green + 256, 0);
+        std::fill(qt.blue, qt.blue + 256, 0);
+        int next = 0;
+        plotlib::qqocpal(tree, tree.root, next, qt.red, qt.green, qt.blue);
+        EXPECT_EQ(next, static_cast<int>(c.palette.size()));
+        for (size_t k = 0; k < c.pixels.size(); ++k) {
+            const int index = plotlib::qqocidx(tree, rgb[3 * k], rgb[3 * k + 1], rgb[3 * k + 2]);
+            qt.indices.push_back(static_cast<uint8_t>(index));
+        }
+        plotlib::qqocfre(tree);
+        check(qt, "tree walk");
+    }
+}
+
 class QuantisedPage : public coretest::PlotSession {};
 
 // The palette pixels of a true-colour page equal the plain quantiser's on
@@ -330,6 +405,44 @@ TEST_F(QuantisedPage, PalettePixelsEqualThePlainQuantiser) {
         plotlib::grvfin();
         std::remove("gravex.ppm");
     }
+}
+
+// The palette formats write the quantiser's order: a true-colour page of the
+// pixels (1, 0, 0) and (0, 0, 0) saved as BMP has black as palette entry 0
+// and the red one as entry 1, and its pixels are 1 and 0.
+TEST_F(QuantisedPage, BmpPaletteComesInTreeOrder) {
+    coretest::StdoutCapture quiet;
+    plotlib::metafl("PPM");
+    plotlib::window(0, 0, 2, 1);
+    plotlib::filmod("DELETE");
+    plotlib::grvini();
+    ASSERT_GT(state().colourDepth, 8);
+    const uint8_t row[6] = {1, 0, 0, 0, 0, 0};
+    plotlib::qqvwrow(state(), row, 0, 0, 2, 1);
+    plotlib::rbmp("order.bmp");
+    plotlib::grvfin();
+    std::remove("gravex.ppm");
+    std::vector<uint8_t> bmp;
+    if (std::FILE* f = std::fopen("order.bmp", "rb")) {
+        for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) bmp.push_back(static_cast<uint8_t>(c));
+        std::fclose(f);
+    }
+    std::remove("order.bmp");
+    ASSERT_GE(bmp.size(), 54u + 1024u + 4u);
+    auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16) |
+               static_cast<uint32_t>(bmp[at + 3]) << 24;
+    };
+    EXPECT_EQ(u32(18), 2u);  // width
+    EXPECT_EQ(u32(22), 1u);  // height
+    EXPECT_EQ(bmp[28], 8);   // bits per pixel
+    // Palette entries: blue, green, red, 0.
+    EXPECT_EQ((std::vector<uint8_t>(bmp.begin() + 54, bmp.begin() + 62)),
+              (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 1, 0}));
+    const size_t pixels = u32(10);
+    ASSERT_GE(bmp.size(), pixels + 2);
+    EXPECT_EQ(bmp[pixels], 1);
+    EXPECT_EQ(bmp[pixels + 1], 0);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Screen drawing and colours on a headless back buffer: palette slots, the
 // screen polyline buffer, rectangles, points, polygons, symbols, triangles,
-// direct pixel access and the GL device without a rendering context.
+// direct pixel access and the GL device without a rendering context; and the
+// GL device's polygon fill in an OpenGL context without a display.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/window/window.h"
@@ -11,6 +13,8 @@
 #include "plotlib/screen/screen_drawing.h"
 #include "plotlib/screen/window_erase.h"
 #include "plotlib/screen/window_table.h"
+#include "tests/plotlib/screen/offscreen_gl.h"
+#include "tests/plotlib/screen/page_polygon.h"
 #include "tests/plotlib/screen/screen_canvas.h"
 
 namespace screen_drawing_test {
@@ -358,6 +362,88 @@ TEST_F(ScreenDrawing, ShadedTrianglesReachTheWindowSpans) {
     EXPECT_EQ(p[1], entryRgb(50)[1]);
     EXPECT_EQ(p[0], entryRgb(50)[2]);
     EXPECT_EQ(copy[40 * t_->bitmapInfo.rowBytes + 4 * 40], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The GL device in an OpenGL context: polygons of other than three or four
+// points are filled row by row, and give the pixels that the raster page's
+// polygon fill gives, crossings, pairs, clipping and the crossing limit
+// alike.
+class GlPolygonFill : public ScreenCanvas {
+protected:
+    void SetUp() override {
+        open(nullptr);
+        gl_ = std::make_unique<screentest::OffscreenGl>(kWidth, kHeight);
+        ASSERT_TRUE(gl_->ready()) << "no OpenGL context on EGL's surfaceless platform";
+        ds_->glMode = true;
+    }
+    void TearDown() override {
+        if (ds_ != nullptr) ds_->glMode = false;
+        gl_.reset();
+        ScreenCanvas::TearDown();
+    }
+
+    std::unique_ptr<screentest::OffscreenGl> gl_;
+};
+
+struct GlFillCase {
+    const char* name;
+    std::vector<double> xs, ys;
+    int error;  // 1: a row meets more crossings than are kept
+};
+
+std::vector<GlFillCase> glFillCases() {
+    std::vector<GlFillCase> cases = {
+        {"convex hexagon", {10.3, 30.6, 45.2, 38.9, 18.4, 6.7}, {5.2, 3.8, 15.5, 33.4, 40.6, 22.1}, 0},
+        // Crossing edges: the middle lies between the second and third
+        // crossing of its rows and stays empty.
+        {"pentagram", {32, 43.756, 12.979, 51.021, 20.244}, {4, 40.18, 17.82, 17.82, 40.18}, 0},
+        {"reaching past every edge", {-10.5, 30.2, 75.8, 70.1, 20.6}, {-6.3, -12.0, 20.4, 60.2, 52.7}, 0},
+        // Whole-number vertices on rows, horizontal edges, two spans a row.
+        {"letter U", {5, 55, 55, 40, 40, 25, 25, 5}, {5, 5, 30, 30, 15, 15, 30, 30}, 0},
+        {"two points", {10.4, 50.2}, {10.0, 40.6}, 0},
+    };
+    // A zigzag of 110 edges across rows 5 to 40, closed along the bottom:
+    // more than 99 crossings in those rows.
+    GlFillCase comb{"more crossings than kept", {}, {}, 1};
+    for (int i = 0; i < 110; ++i) {
+        comb.xs.push_back(1 + 0.55 * i);
+        comb.ys.push_back(i % 2 == 0 ? 40 : 5);
+    }
+    comb.xs.insert(comb.xs.end(), {62.0, 1.0});
+    comb.ys.insert(comb.ys.end(), {45.0, 45.0});
+    cases.push_back(comb);
+    return cases;
+}
+
+TEST_F(GlPolygonFill, RowsEqualTheRasterPagePolygon) {
+    const plotlib::ColourValue colour = 0x0140C0E0;
+    for (const GlFillCase& c : glFillCases()) {
+        SCOPED_TRACE(c.name);
+        glClear(GL_COLOR_BUFFER_BIT);
+        plotlib::qqwclr(*state_, colour);
+        int error = -1;
+        plotlib::qqwpoly(*state_, c.xs.data(), c.ys.data(), static_cast<int>(c.xs.size()), error);
+        EXPECT_EQ(error, c.error);
+        const std::vector<uint8_t> gl = gl_->rgbRows();
+        int overflow = -1;
+        const std::vector<uint8_t> page = screentest::pagePolygonRgb(kWidth, kHeight, colour, c.xs, c.ys, overflow);
+        EXPECT_EQ(overflow, c.error);
+        ASSERT_EQ(gl.size(), page.size());
+        int filled = 0, differ = 0, first = -1;
+        for (size_t i = 0; i < page.size(); i += 3) {
+            filled += page[i] == 0xE0 && page[i + 1] == 0xC0 && page[i + 2] == 0x40 ? 1 : 0;
+            if (gl[i] != page[i] || gl[i + 1] != page[i + 1] || gl[i + 2] != page[i + 2]) {
+                if (first < 0) first = static_cast<int>(i / 3);
+                ++differ;
+            }
+        }
+        EXPECT_GT(filled, 20);
+        EXPECT_EQ(differ, 0) << "first at " << first % kWidth << "," << first / kWidth;
+    }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // 1 to 6, plot symbols 0 to 23, rectangles and Arial text drawn into an XWIN
 // window; the screenshot of the client area equals the window's image pixel
 // for pixel, and the window's image is the driver's back buffer. The same
-// picture on the GL device equals what the driver reads back row by row.
+// picture on the GL device equals what the driver reads back row by row,
+// and the GL device's polygon fill equals the raster page's.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include "plotlib/screen/screen_drawing.h"
 #include "plotlib/screen/screen_fonts.h"
 #include "plotlib/screen/window_table.h"
+#include "tests/plotlib/screen/page_polygon.h"
 #include "tests/support/display_tools.h"
 
 namespace {
@@ -209,6 +211,52 @@ TEST_F(ScreenOnDisplay, GlScreenshotEqualsRowsReadBack) {
         }
     }
     EXPECT_EQ(differ, 0) << (ds.glMode ? "GL" : "software");
+}
+
+// The GL device's fill of polygons of other than three or four points in the
+// window's own OpenGL context: the rows read back equal the same polygons on
+// a raster page, convex, crossing itself and reaching past the window.
+TEST_F(ScreenOnDisplay, GlPolygonFillEqualsTheRasterPage) {
+    plotlib::LibraryState& s = openPlot("GL");
+    ASSERT_EQ(s.level, 1);
+    plotlib::DriverState& ds = *plotlib::driverStateOf(s);
+    if (!ds.glMode) GTEST_SKIP() << "no OpenGL context";
+    const int w = ds.pixelWidth, h = ds.pixelHeight;
+    const plotlib::ColourValue colour = 0x0130A0F0;
+    struct Polygon {
+        std::vector<double> xs, ys;
+    };
+    const Polygon polygons[] = {
+        {{50.3, 150.6, 225.2, 194.9, 92.4, 33.7}, {26.2, 19.8, 77.5, 167.4, 203.6, 110.1}},
+        {{360, 415.8, 262.4, 457.6, 303.2}, {20, 201, 89.1, 89.1, 201}},
+        {{-30.5, 240.2, 520.8, 400.1, 120.6}, {230.3, 210.0, 260.4, 380.2, 362.7}},
+    };
+    for (const Polygon& p : polygons) {
+        int error = -1;
+        plotlib::qqwclr(s, colour);
+        plotlib::qqwpoly(s, p.xs.data(), p.ys.data(), static_cast<int>(p.xs.size()), error);
+        EXPECT_EQ(error, 0);
+    }
+    std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 3);
+    int error = 0;
+    plotlib::qqwimage(s, 0, error);
+    ASSERT_EQ(error, 0);
+    plotlib::qqwrrow(s, rows.data(), 0, 0, w, h, 1);
+    plotlib::qqwimage(s, 1, error);
+    // The page: each polygon drawn onto the one before.
+    std::vector<uint8_t> page(rows.size(), 0);
+    for (const Polygon& p : polygons) {
+        int overflow = -1;
+        const std::vector<uint8_t> one = screentest::pagePolygonRgb(w, h, colour, p.xs, p.ys, overflow);
+        for (size_t i = 0; i < one.size(); ++i) page[i] |= one[i];
+    }
+    long differ = 0, filled = 0;
+    for (size_t i = 0; i < rows.size(); i += 3) {
+        differ += (rows[i] != page[i] || rows[i + 1] != page[i + 1] || rows[i + 2] != page[i + 2]) ? 1 : 0;
+        filled += page[i] == 0xF0 ? 1 : 0;
+    }
+    EXPECT_GT(filled, 20000);
+    EXPECT_EQ(differ, 0);
 }
 
 }  // namespace
