@@ -97,11 +97,14 @@ int rewind_unit(int unit);
 // extents or 64 KiB are pending, when the oldest is half a second old, before
 // the file is read or measured through any unit, before another unit writes
 // to it, whenever a unit is opened, before the keyboard is read, and in
-// flush_unit, sync_unit, close_unit and close_all_units. A write checks its unit, record and length at once. A
-// failure to write what was held back is the status of the call that flushed
-// it; the bytes that did not reach the file stay held (the write that had to
-// flush first is then refused). Reads are served from a buffer read ahead from
-// the record asked for on; writes through the unit go into it as well.
+// flush_unit, sync_unit, close_unit and close_all_units. The range written
+// into last goes last, so a header rewritten after the records it counts never
+// reaches the file before them. A write checks its unit, record and length at
+// once. A failure to write what was held back is the status of the call that
+// flushed it; the bytes that did not reach the file stay held, and so does
+// everything written after them (the write that had to flush first is then
+// refused). Reads are served from a buffer read ahead from the record asked
+// for on; writes through the unit go into it as well.
 int write_direct(int unit, int rec, const void* data, std::size_t bytes);
 int read_direct(int unit, int rec, void* data, std::size_t bytes);
 
