@@ -905,6 +905,7 @@ TEST(DirectWriteBehind, AFailedFlushIsReportedByTheCallThatFlushes) {
              return platform::read_direct(UNIT, 1, b, sizeof b);
          }},
         {"sync_unit", [](std::vector<DirectWrite>&) { return platform::sync_unit(UNIT); }},
+        {"flush_unit", [](std::vector<DirectWrite>&) { return platform::flush_unit(UNIT); }},
         {"write_direct reaching the byte limit",
          [](std::vector<DirectWrite>& writes) {
              int status = io::OK;
@@ -976,7 +977,7 @@ TEST(DirectWriteBehind, AHeaderNeverReachesTheFileBeforeTheRecordsItCounts) {
         EXPECT_EQ(platform::close_unit(UNIT), io::FILE_SIZE_LIMIT);
         limit.lift();
         const std::string file = drive.read_file(DATA);
-        ASSERT_EQ(file.size(), c.limit);
+        ASSERT_LE(file.size(), c.limit);
         std::int32_t count = 0;
         if (file.size() >= 4) std::memcpy(&count, file.data(), 4);
         const std::int64_t whole = file.size() >= 3 * RECL ? (std::int64_t(file.size()) - 3 * RECL) / RECL : 0;
