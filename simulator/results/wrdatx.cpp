@@ -128,7 +128,11 @@ Fault add_picture() {
     if (const int ios = platform::write_direct(CB.IUPX, base + FIRST_PICTURE_RECORD, &t, sizeof t)) return {ios, 8};
     for (int k = 0; k < 20; ++k)
         if (const int ios = write_profile(base + 9 + k, PICTURE_PROFILES[k])) return {ios, 9 + k};
-    // The read brings the picture's records to the file before the new count.
+    // The picture's records reach the file before the new count does. What
+    // fails to get there is a write of the picture: with the records written
+    // from the file's end on, its last record is the first to meet a full
+    // drive.
+    if (const int ios = platform::flush_unit(CB.IUPX)) return {ios, 28};
     if (const int ios = read_header_back()) return {ios, 0};
     if (const int ios = write_header(CB.PXZ)) return {ios, 29};
     return {};
