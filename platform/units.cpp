@@ -81,8 +81,8 @@ struct UnitRecord {
     // no fstat to be found or written whole; -1 until measured.
     std::int64_t size_at_least = -1;
 
-    // Direct access, regular files: writes not yet in the file, disjoint, in
-    // the order they were begun; pending_bytes is their total and
+    // Direct access, regular files: writes not yet in the file, disjoint;
+    // pending_bytes is their total and
     // pending_since the time of the oldest. complete_to: the file must reach
     // at least this size once they are written (a short write of a new record
     // makes the whole record, its rest zero); 0 for nothing to do.
@@ -175,10 +175,16 @@ std::int64_t record_end(const UnitRecord& u, std::int64_t end) {
     return (end + recl - 1) / recl * recl;
 }
 
-// Writes the pending extents of a direct unit in their order. On a failure
+// Writes the pending extents of a direct unit from the end of the file to its
+// start. A file's header comes first in it and is rewritten after the records
+// it counts, often while they are still held back with it: written last, it
+// never reaches the file ahead of them, neither when a write of theirs fails
+// nor when the program is killed between two writes. On a failure
 // what reached the file is dropped from them and the rest stays pending, so
 // that nothing is written twice and nothing is lost unreported.
 int flush_pending(UnitRecord& u) {
+    std::sort(u.pending.begin(), u.pending.end(),
+              [](const PendingExtent& a, const PendingExtent& b) { return a.off > b.off; });
     std::size_t done = 0;
     int status = iostat::OK;
     for (; done < u.pending.size(); ++done) {
@@ -802,12 +808,13 @@ int read_direct(int unit, int rec, void* data, std::size_t bytes) {
     return iostat::OK;
 }
 
-void flush_unit(int unit) {
+int flush_unit(int unit) {
     if (unit == SCREEN_UNIT) {
         screen().flush();
-        return;
+        return screen() ? iostat::OK : iostat::SYSTEM_ERROR;
     }
-    if (UnitRecord* u = find_unit(unit)) flush_held(*u);
+    UnitRecord* u = find_unit(unit);
+    return u != nullptr ? flush_held(*u) : iostat::OK;
 }
 
 int sync_unit(int unit) {

@@ -97,16 +97,20 @@ int rewind_unit(int unit);
 // extents or 64 KiB are pending, when the oldest is half a second old, before
 // the file is read or measured through any unit, before another unit writes
 // to it, whenever a unit is opened, before the keyboard is read, and in
-// flush_unit, sync_unit, close_unit and close_all_units. A write checks its unit, record and length at once. A
-// failure to write what was held back is the status of the call that flushed
-// it; the bytes that did not reach the file stay held (the write that had to
-// flush first is then refused). Reads are served from a buffer read ahead from
-// the record asked for on; writes through the unit go into it as well.
+// flush_unit, sync_unit, close_unit and close_all_units. They go from the end
+// of the file to its start, so a header at the start, rewritten after the
+// records it counts, never reaches the file before them. A write checks its unit, record and length at
+// once. A failure to write what was held back is the status of the call that
+// flushed it; the bytes that did not reach the file stay held, and so does
+// everything written after them (the write that had to flush first is then
+// refused). Reads are served from a buffer read ahead from the record asked
+// for on; writes through the unit go into it as well.
 int write_direct(int unit, int rec, const void* data, std::size_t bytes);
 int read_direct(int unit, int rec, void* data, std::size_t bytes);
 
-// Writes what a unit holds back to its file (files), or flushes the screen.
-void flush_unit(int unit);
+// Writes what a unit holds back to its file (files), or flushes the screen;
+// the I/O status (0 for a unit that is not connected: it holds nothing).
+int flush_unit(int unit);
 // Flushes a file unit and brings its data to the disk; the I/O status.
 int sync_unit(int unit);
 

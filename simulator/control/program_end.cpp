@@ -9,6 +9,7 @@
 #include "plotlib/life/entries.h"
 #include "simulator/ground/cb.h"
 #include "simulator/ground/clock.h"
+#include "simulator/ground/file_error_report.h"
 #include "simulator/ground/iosmsg.h"
 #include "simulator/ground/msgtab.h"
 #include "simulator/ground/prgend.h"
@@ -20,9 +21,10 @@ namespace {
 
 constexpr std::string_view FF = "\f";
 
-// After a failed final restart save: the results are whole, only the image
-// that a later run would continue from is missing.
+// After a failed final restart save: whether the results are whole, or a
+// result file failed as well.
 constexpr std::string_view RESTART_LOST = " No restart image saved; the result files are complete";
+constexpr std::string_view RESTART_AND_RESULTS_LOST = " No restart image saved; the result files are incomplete";
 
 bool one_of(int typ, std::initializer_list<int> codes) {
     for (int c : codes)
@@ -42,16 +44,19 @@ std::string name40(int unit) {
 }
 
 void report_close_failure(int message, const std::string& name, int ios) {
-    platform::write_fmt(CB.IUERR, "(/, A, /, 1X, A40, ' IOSTAT=', I4)", {MSG(message), name, ios});
-    IOSMSG(ios, CB.IUERR);
+    report_file_error([&](int to) {
+        platform::write_fmt(to, "(/, A, /, 1X, A40, ' IOSTAT=', I4)", {MSG(message), name, ios});
+        IOSMSG(ios, to);
+    });
 }
 
 // Closes a result file: deleted when it holds nothing and this run may delete
-// it, kept otherwise.
-void close_result_file(int unit, bool nothing_to_keep, bool owned) {
+// it, kept otherwise. Whether everything written reached it.
+bool close_result_file(int unit, bool nothing_to_keep, bool owned) {
     const std::string name = name40(unit);
     const int ios = platform::close_unit(unit, nothing_to_keep && owned);
     if (ios != 0) report_close_failure(133, name, ios);
+    return ios == 0;
 }
 
 }  // namespace
@@ -79,6 +84,16 @@ void program_end(const int& TYP) {
         IFLAG = 1;
         WRDATT(IFLAG);
         if (IFLAG == 1) typ = 13;
+    }
+    // The points the time-series unit still holds reach the file before the
+    // plot and the summary read and count them. When they cannot, the file
+    // keeps the points that are whole in it, and the run has failed as a
+    // failed point write does, though it keeps its end for a resumed run.
+    bool results_whole = !one_of(typ, {12, 13});
+    int failed_file_code = 0;
+    if (typ != 8 && settle_time_series() != 0) {
+        results_whole = false;
+        failed_file_code = 13;
     }
 
     if (typ == 1) {
@@ -122,8 +137,14 @@ void program_end(const int& TYP) {
         if (ios != 0) report_close_failure(134, name, ios);
     }
 
-    if (typ != 8) close_result_file(CB.IUPT, CB.PTZ == 0, RESULT_FILES_OWNED.pt);
-    if (typ != 8 && typ != 9) close_result_file(CB.IUPX, CB.PXZ == 0, RESULT_FILES_OWNED.px);
+    if (typ != 8 && !close_result_file(CB.IUPT, CB.PTZ == 0, RESULT_FILES_OWNED.pt)) {
+        results_whole = false;
+        if (failed_file_code == 0) failed_file_code = 13;
+    }
+    if (typ != 8 && typ != 9 && !close_result_file(CB.IUPX, CB.PXZ == 0, RESULT_FILES_OWNED.px)) {
+        results_whole = false;
+        if (failed_file_code == 0) failed_file_code = 12;
+    }
 
     bool restart_lost = false;
     if (one_of(typ, {1, 2, 6, 12, 13}) && std::fabs(CB.T) > 1.0e-300) {
@@ -136,8 +157,9 @@ void program_end(const int& TYP) {
         // that no later run can go on from here.
         restart_lost = IFLAG != 0;
         if (restart_lost) {
-            platform::write_record(CB.IUERR, RESTART_LOST);
-            if (CB.IUERR != CB.IUSCR) platform::write_record(CB.IUSCR, RESTART_LOST);
+            const std::string_view note = results_whole ? RESTART_LOST : RESTART_AND_RESULTS_LOST;
+            platform::write_record(CB.IUERR, note);
+            if (CB.IUERR != CB.IUSCR) platform::write_record(CB.IUSCR, note);
         }
     }
     if (typ != 8 && typ != 9 && typ != 10) {
@@ -173,7 +195,10 @@ void program_end(const int& TYP) {
     platform::write_record(CB.IUSCR, std::string(" ") + std::string(MSG(26)));
     std::string answer;
     platform::read_record(CB.IUKEY, answer);
-    platform::stop_program(exit_status_after_end(typ, restart_lost));
+    // An end that counts as success has failed when a result file lost what
+    // was written to it.
+    const int status_code = exit_status_for_end_code(typ) == 0 && failed_file_code != 0 ? failed_file_code : typ;
+    platform::stop_program(exit_status_after_end(status_code, restart_lost));
 }
 
 }  // namespace sim

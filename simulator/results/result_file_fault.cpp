@@ -5,6 +5,7 @@
 #include "platform/fortran_io.h"
 #include "platform/units.h"
 #include "simulator/ground/cb.h"
+#include "simulator/ground/file_error_report.h"
 #include "simulator/ground/iosmsg.h"
 #include "simulator/ground/newpag.h"
 
@@ -15,8 +16,10 @@ void report_result_file_fault(int unit, std::string_view message, int ios) {
     // A40 of a 40-character text: the name left-justified, blank-padded.
     std::string name = platform::unit_name(unit);
     name.resize(40, ' ');
-    platform::write_fmt(CB.IUERR, "(/, A, /, ' ', A40, ' IOSTAT=', I4)", {message, name, ios});
-    IOSMSG(ios, CB.IUERR);
+    report_file_error([&](int to) {
+        platform::write_fmt(to, "(/, A, /, ' ', A40, ' IOSTAT=', I4)", {message, name, ios});
+        IOSMSG(ios, to);
+    });
 }
 
 }  // namespace sim

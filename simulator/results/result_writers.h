@@ -14,6 +14,11 @@ void WRDATX(int& IFLAG);
 void WRDATT(int& IFLAG);
 // Writes a result block: MODE 2 on the screen, 1 and 3 in the protocol.
 void RESOUT(const int& MODE);
+// Writes what the unit of "Datpt.dat" still holds back to the file. A failure
+// is reported as WRDATT reports it; when the file is out of room, its header
+// (and PTZ) then count the points whose records are whole in it. Returns the
+// status, 0 when everything reached the file.
+int settle_time_series();
 // Character plot of the time curves in the protocol.
 void PRPLOT();
 // Saves the restart image of CB to "Datrst.dat".

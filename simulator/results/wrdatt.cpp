@@ -5,7 +5,8 @@
 // every point, so the file is complete whenever the program stops; the unit
 // layer holds the records back and writes them together (at every stop,
 // before the file is read, and while points come at least every half second),
-// so that a point costs no system call.
+// so that a point costs no system call. The header goes after the records it
+// counts, so on the file it never counts a point whose record is not there.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/iostat.h"
 #include "platform/units.h"
 #include "simulator/ground/cb.h"
 #include "simulator/ground/msgtab.h"
@@ -27,7 +29,9 @@ namespace sim {
 
 namespace {
 
+constexpr int RECL = 72;
 constexpr int HEADER_BYTES = 71;  // the 72nd byte of record 1 carries nothing
+constexpr int RECORDS_BEFORE_POINTS = 3;
 constexpr int LABEL_CHARS = 40;
 constexpr int COLUMN_CHARS = 15;
 
@@ -86,6 +90,41 @@ int write_comments() {
     return ios;
 }
 
+// After the file ran out of room: the unit still holds back points that cannot
+// follow the part of them that reached the file, and the header on the file
+// counts only the points that were there whole when it was last written. The
+// unit drops what it holds (closed and opened again), and the header counts
+// every point whose record is whole in the file, up to the last one written,
+// with that point's time; PTZ counts the same points. When the write of the
+// present point failed, PTZ counts it right behind them, so that a resumed
+// run writes it there again and no record of zeros or of an older run comes
+// between.
+void count_whole_points(bool present_point_failed) {
+    const std::int32_t written = present_point_failed ? CB.PTZ - 1 : CB.PTZ;
+    const std::string name = platform::unit_name(CB.IUPT);
+    if (name.empty()) return;
+    platform::close_unit(CB.IUPT);  // fails again for what it held; reported already
+    platform::OpenSpec spec = platform::direct_access_spec(name, RECL);
+    spec.status = platform::FileStatus::Old;
+    if (platform::open_unit(CB.IUPT, spec) != 0) return;
+    const std::int64_t size = platform::unit_size(CB.IUPT);
+    unsigned char rec[HEADER_BYTES];
+    if (size < RECORDS_BEFORE_POINTS * RECL || platform::read_direct(CB.IUPT, 1, rec, sizeof rec) != 0) return;
+    const std::int64_t on_file = size / RECL - RECORDS_BEFORE_POINTS;
+    const std::int32_t whole = static_cast<std::int32_t>(std::min<std::int64_t>(on_file, written));
+    double t = 0.0;
+    if (whole > 0 && platform::read_direct(CB.IUPT, whole + RECORDS_BEFORE_POINTS, &t, sizeof t) != 0) return;
+    std::memcpy(rec, &whole, 4);
+    std::memcpy(rec + 63, &t, 8);
+    if (platform::write_direct(CB.IUPT, 1, rec, sizeof rec) != 0) return;
+    platform::flush_unit(CB.IUPT);
+    CB.PTZ = present_point_failed ? whole + 1 : whole;
+}
+
+bool out_of_room(int ios) {
+    return ios == platform::iostat::FILE_SIZE_LIMIT || ios == platform::iostat::DISK_FULL;
+}
+
 // The window shows the transient of a new run from time 0 only.
 bool live_plot_shown() {
     return bool(CB.WINFLG) && !bool(CB.RSTART) && std::fabs(CB.TANFS) <= CB.TINY && CB.SIMTYP == 0;
@@ -127,10 +166,14 @@ void WRDATT(int& IFLAG) {
         const FreeQuantity q = free_quantity();
         const double t = (CB.T - CB.TANFS) * CB.TSCALE;
         int ios = write_point(t, q.value);
-        if (ios == 0) ios = write_header(t, q);
         if (ios == 0 && CB.PTZ == 1) ios = write_comments();
+        if (ios == 0) ios = write_header(t, q);
+        // The header and the comment lines are in the file from the first
+        // point on; later headers only replace their count and time.
+        if (ios == 0 && CB.PTZ == 1) ios = platform::flush_unit(CB.IUPT);
         if (ios != 0) {
             report_result_file_fault(CB.IUPT, MSGT(146), ios);
+            if (out_of_room(ios)) count_whole_points(true);
             if (IFLAG == 0) PRGEND(13);
             return;
         }
@@ -138,6 +181,14 @@ void WRDATT(int& IFLAG) {
     }
     IFLAG = 0;
     update_extremes();
+}
+
+int settle_time_series() {
+    const int ios = platform::flush_unit(CB.IUPT);
+    if (ios == 0) return 0;
+    report_result_file_fault(CB.IUPT, MSGT(146), ios);
+    if (out_of_room(ios)) count_whole_points(false);
+    return ios;
 }
 
 }  // namespace sim

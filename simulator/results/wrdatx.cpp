@@ -4,7 +4,8 @@
 // meshes and the static profiles, written with the first picture; picture p
 // fills the 21 records from 21 * (p - 1) + 8 on: its time, then twenty
 // profiles in physical units. The header is rewritten at the end of every
-// picture, so on disk it counts the pictures written in full.
+// picture, after the picture's records have reached the file, so on the file
+// it counts only pictures that are there in full.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -116,7 +117,10 @@ struct Fault {
 Fault add_picture() {
     const int base = RECORDS_PER_PICTURE * (CB.PXZ - 1);
     if (CB.PXZ == 1) {
-        if (const int ios = write_header(1)) return {ios, 1};
+        // No picture counts until all of its records are in the file; the
+        // rest of the header is there from the start.
+        if (const int ios = write_header(0)) return {ios, 1};
+        if (const int ios = platform::flush_unit(CB.IUPX)) return {ios, 1};
         for (int k = 0; k < 6; ++k)
             if (const int ios = write_profile(2 + k, STATIC_RECORDS[k])) return {ios, 2 + k};
     }
@@ -124,6 +128,11 @@ Fault add_picture() {
     if (const int ios = platform::write_direct(CB.IUPX, base + FIRST_PICTURE_RECORD, &t, sizeof t)) return {ios, 8};
     for (int k = 0; k < 20; ++k)
         if (const int ios = write_profile(base + 9 + k, PICTURE_PROFILES[k])) return {ios, 9 + k};
+    // The picture's records reach the file before the new count does. What
+    // fails to get there is a write of the picture: with the records written
+    // from the file's end on, its last record is the first to meet a full
+    // drive.
+    if (const int ios = platform::flush_unit(CB.IUPX)) return {ios, 28};
     if (const int ios = read_header_back()) return {ios, 0};
     if (const int ios = write_header(CB.PXZ)) return {ios, 29};
     return {};

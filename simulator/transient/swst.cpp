@@ -235,11 +235,13 @@ Stage entry_stage(LoopState& s) {
         start_new_run();
         return Stage::Schedule;
     }
-    // The saving run wrote the outputs of its last state before it ended (its
-    // end time, or a break with the final point and picture). When the new
-    // end time leaves no step to take, the results are complete as they
-    // stand: writing that state again would only repeat its time point.
-    if ((m == 1 || m == 6) && c.T >= c.TLOOP) PRGEND(1);
+    // A normal end resumed at or beyond the new end time takes no step: with
+    // outputs, the schedule makes one more at the present time (a repeated
+    // time point) and the run ends again. Without outputs nothing is left to
+    // do, and a step from here would have no length. A break resumed there
+    // has its point and picture already.
+    if (m == 1 && c.T >= c.TLOOP && c.DTOUT == 0) PRGEND(1);
+    if (m == 6 && c.T >= c.TLOOP) PRGEND(1);
     if (m == 0) return Stage::SaveMark;
     if (m == 1) return Stage::Schedule;
     if (c.T < c.TLOOP && !c.DIALOG && !c.ZKURZ) trace_heading(" ");

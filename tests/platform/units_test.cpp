@@ -905,6 +905,7 @@ TEST(DirectWriteBehind, AFailedFlushIsReportedByTheCallThatFlushes) {
              return platform::read_direct(UNIT, 1, b, sizeof b);
          }},
         {"sync_unit", [](std::vector<DirectWrite>&) { return platform::sync_unit(UNIT); }},
+        {"flush_unit", [](std::vector<DirectWrite>&) { return platform::flush_unit(UNIT); }},
         {"write_direct reaching the byte limit",
          [](std::vector<DirectWrite>& writes) {
              int status = io::OK;
@@ -934,6 +935,55 @@ TEST(DirectWriteBehind, AFailedFlushIsReportedByTheCallThatFlushes) {
         limit.lift();
         EXPECT_EQ(platform::close_unit(UNIT), io::OK) << t.what;
         EXPECT_EQ(drive.read_file(DATA), expected_file(RECL, writes)) << t.what;
+    }
+}
+
+// A header rewritten after every record it counts, as the result files are
+// written: when the records stop reaching the file, the header on the file
+// still counts only records that are there whole, whichever call meets the
+// failure and however many points were held back before it.
+TEST(DirectWriteBehind, AHeaderNeverReachesTheFileBeforeTheRecordsItCounts) {
+    constexpr int RECL = 72;
+    struct Case {
+        const char* what;
+        rlim_t limit;
+        int points;  // written until one fails; the close meets the failure if none did
+    };
+    const Case cases[] = {
+        {"2841 points whole, writes go on beyond", 204800, 3200},
+        {"2841 points whole, the last points held back at the close", 204800, 2843},
+        {"1000 points whole and a part of the next", 3 * RECL + 1000 * RECL + 40, 1100},
+        {"the limit within the comment records", 2 * RECL + 10, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDrive drive;
+        ASSERT_EQ(platform::open_unit(UNIT, direct_spec(DATA, RECL)), io::OK);
+        FileSizeLimit limit(c.limit);
+        int status = io::OK;
+        for (int k = 1; k <= c.points && status == io::OK; ++k) {
+            const std::string point = record_bytes(RECL, k + 3, 0);
+            status = platform::write_direct(UNIT, k + 3, point.data(), point.size());
+            if (status == io::OK && k == 1) {
+                const std::string comment(RECL, 'c');
+                status = platform::write_direct(UNIT, 2, comment.data(), RECL);
+                if (status == io::OK) status = platform::write_direct(UNIT, 3, comment.data(), RECL);
+            }
+            std::string header = record_bytes(RECL - 1, 1, k);
+            const std::int32_t count = k;
+            std::memcpy(header.data(), &count, 4);
+            if (status == io::OK) status = platform::write_direct(UNIT, 1, header.data(), header.size());
+        }
+        EXPECT_EQ(platform::close_unit(UNIT), io::FILE_SIZE_LIMIT);
+        limit.lift();
+        const std::string file = drive.read_file(DATA);
+        ASSERT_LE(file.size(), c.limit);
+        std::int32_t count = 0;
+        if (file.size() >= 4) std::memcpy(&count, file.data(), 4);
+        const std::int64_t whole = file.size() >= 3 * RECL ? (std::int64_t(file.size()) - 3 * RECL) / RECL : 0;
+        EXPECT_LE(count, whole);
+        for (int p = 1; p <= count; ++p)
+            ASSERT_EQ(file.substr(static_cast<std::size_t>(p + 2) * RECL, RECL), record_bytes(RECL, p + 3, 0)) << p;
     }
 }
 

@@ -173,25 +173,29 @@ TEST_F(EndOfRun, AFailedFinalPictureTurnsTheCodeInto12) {
     EXPECT_EQ(entmod, 12);
 }
 
-// A final restart save that fails leaves complete result files but nothing
-// to go on from: the screen says so whatever unit the faults go to, and a
-// run that would have ended well exits non-zero.
+// A final restart save that fails leaves nothing to go on from: the screen
+// says so whatever unit the faults go to, with whether the result files are
+// complete, and a run that would have ended well exits non-zero.
 TEST_F(EndOfRun, AFailedFinalRestartSaveIsReportedAndEndsNonZero) {
     struct Case {
         const char* name;
         int code;
         bool screen_mode;
         int status;
+        const char* note;
     };
+    const char* complete = " No restart image saved; the result files are complete";
+    const char* incomplete = " No restart image saved; the result files are incomplete";
     const Case cases[] = {
-        {"normal end, protocol mode", 1, false, 14},
-        {"normal end, screen mode", 1, true, 14},
-        {"stop by the user", 2, false, 14},
-        {"break", 6, false, 14},
-        {"time-series write error keeps its own status", 13, false, 13},
+        {"normal end, protocol mode", 1, false, 14, complete},
+        {"normal end, screen mode", 1, true, 14, complete},
+        {"stop by the user", 2, false, 14, complete},
+        {"break", 6, false, 14, complete},
+        {"time-series write error keeps its own status", 13, false, 13, incomplete},
+        {"profile write error", 12, false, 12, incomplete},
     };
-    const std::string lost = " No restart image saved; the result files are complete";
     for (const Case& c : cases) {
+        const std::string lost = c.note;
         SCOPED_TRACE(c.name);
         SetUp();
         open_files();

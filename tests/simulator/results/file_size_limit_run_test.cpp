@@ -1,12 +1,18 @@
-// A run of the simulator under a file-size limit (`ulimit -f`): the write that
-// reaches the limit fails like any write, and the run ends with the end code
-// and the report of the file, not killed by a signal.
+// A run of the simulator under a file-size limit (`ulimit -f`) or on a full
+// drive: the write that reaches the limit fails like any write, and the run
+// ends with the end code and the report of the file, not killed by a signal.
+// The result files then count only what reached them, and the post-processor
+// reads what is there.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "tests/support/file_contents.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_drive.h"
 
@@ -15,6 +21,50 @@ namespace file_size_limit_run_test {
 namespace {
 
 constexpr const char* DECK = "C:\\Kavro_win\\Kavro-input.dat";
+constexpr const char* PT = "C:\\Kavro_win\\Kavro_dat\\Datpt.dat";
+constexpr const char* PX = "C:\\Kavro_win\\Kavro_dat\\Datpx.dat";
+constexpr std::int64_t PT_RECL = 72;
+
+std::string example_deck() {
+    std::ifstream in(std::string(KAVRO_SOURCE_DIR) + "/examples/Kavro-input.dat", std::ios::binary);
+    std::stringstream deck;
+    deck << in.rdbuf();
+    return deck.str();
+}
+
+// The time-series file: its header's count and time, and the points whose
+// records are whole in it with the time of the last of them.
+struct SeriesOnFile {
+    std::int32_t count = -1;
+    double time = 0.0;
+    std::int64_t whole = 0;
+    double last_time = 0.0;
+};
+
+SeriesOnFile series_on_file(const std::string& file) {
+    SeriesOnFile s;
+    if (file.size() < 3 * PT_RECL) return s;
+    s.count = testsupport::int_at(file, 0);
+    s.time = testsupport::double_at(file, 63);
+    s.whole = static_cast<std::int64_t>(file.size()) / PT_RECL - 3;
+    if (s.whole > 0) s.last_time = testsupport::double_at(file, static_cast<std::size_t>((s.whole + 2) * PT_RECL));
+    return s;
+}
+
+// The profile file: its header's count, and the pictures whose 21 records
+// (and the seven records before the first) are whole in it.
+std::pair<std::int32_t, std::int64_t> pictures_on_file(const std::string& file) {
+    if (file.size() < 8) return {-1, 0};
+    const std::int64_t recl = 8 * (std::int64_t(testsupport::int_at(file, 4)) + 1);
+    const std::int64_t records = static_cast<std::int64_t>(file.size()) / recl;
+    return {testsupport::int_at(file, 0), records < 7 ? 0 : (records - 7) / 21};
+}
+
+// The report of a failed result file as the writers give it: the name in 40
+// characters, the status and its text.
+std::string fault_report(const std::string& name, const char* status) {
+    return "\n " + testsupport::padded(name, 40) + " IOSTAT=" + status;
+}
 
 // The example deck in screen mode, so that the report of a file error goes to
 // the screen (the protocol itself meets the limit too).
@@ -43,6 +93,98 @@ TEST(FileSizeLimitRun, TheProfileFileBeyondTheLimitEndsTheRunWithItsEndCode) {
     const std::string report = "C:\\Kavro_win\\Kavro_dat\\Datpx.dat         IOSTAT= 192\n File size limit exceeded";
     EXPECT_NE(run.output.find(report), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(" program end, TYP = 12"), std::string::npos);
+}
+
+// The example deck in its protocol mode, under limits that stop each result
+// file: the headers count the whole records that reached the files, not the
+// points and pictures the run went on to write, and the screen names the file
+// that failed, since the protocol at the same limit cannot.
+TEST(FileSizeLimitRun, TheResultFilesCountWhatReachedThemAndTheScreenNamesTheFault) {
+    struct Case {
+        const char* what;
+        unsigned long long limit;
+        int status;
+        const char* failed;  // the file whose failure ends the run
+    };
+    const Case cases[] = {
+        {"a point write beyond 200 KiB", 200 * 1024, 13, PT},
+        {"the last points held back until the end", 290000, 13, PT},
+        {"a picture beyond 64 KiB", 64 * 1024, 12, PX},
+        {"the first picture beyond 8 KiB", 8 * 1024, 12, PX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDrive drive;
+        drive.write_file(DECK, example_deck());
+        const auto run = testsupport::run_program(KAVRO77_PATH, drive.root(), "\n", "", c.limit);
+        EXPECT_EQ(run.status, c.status) << run.output;
+
+        const SeriesOnFile series = series_on_file(drive.read_file(PT));
+        EXPECT_GT(series.whole, 0);
+        EXPECT_EQ(series.count, series.whole);
+        EXPECT_EQ(series.time, series.last_time);
+        const auto [pictures, whole_pictures] = pictures_on_file(drive.read_file(PX));
+        EXPECT_EQ(pictures, whole_pictures);
+
+        EXPECT_NE(run.output.find(fault_report(c.failed, " 192\n File size limit exceeded")), std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("the result files are complete"), std::string::npos) << run.output;
+    }
+}
+
+// The points of a run stopped by the limit are the post-processor's to draw.
+TEST(FileSizeLimitRun, ThePostProcessorDrawsThePointsThatReachedTheFile) {
+    testsupport::TempDrive drive;
+    drive.write_file(DECK, example_deck());
+    ASSERT_EQ(testsupport::run_program(KAVRO77_PATH, drive.root(), "\n", "", 200 * 1024).status, 13);
+    const SeriesOnFile series = series_on_file(drive.read_file(PT));
+    ASSERT_GT(series.whole, 1000);
+    // Plain layout, the whole time window, every time-series quantity, the
+    // first-look profiles, every point, position and picture.
+    const auto post = testsupport::run_program(KAVROP77_PATH, drive.root(), "\n\n\n77\n\n88\n\n\n\n");
+    EXPECT_EQ(post.status, 0) << post.output;
+    const std::string curve = drive.read_file("C:\\Kavro_win\\Kavro_plot\\CURVIX01.PLT");
+    EXPECT_EQ(std::stoll(curve.substr(0, curve.find('\n'))), series.whole) << curve.substr(0, 200);
+}
+
+// A drive of 256 KiB that the run fills: a mount of its own in a mount
+// namespace of this test process, where the system lets it make one.
+class FullDrive {
+public:
+    explicit FullDrive(const std::string& dir) : dir_(dir) {
+        if (::unshare(CLONE_NEWNS) != 0) return;
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return;
+        mounted_ = ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~FullDrive() {
+        if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+    }
+    FullDrive(const FullDrive&) = delete;
+    FullDrive& operator=(const FullDrive&) = delete;
+    bool mounted() const { return mounted_; }
+
+private:
+    std::string dir_;
+    bool mounted_ = false;
+};
+
+TEST(FullDriveRun, TheResultFilesCountWhatReachedThem) {
+    testsupport::TempDrive drive;
+    drive.write_file(DECK, example_deck());
+    const std::string dat = drive.host("C:\\Kavro_win\\Kavro_dat");
+    FullDrive full(dat);
+    if (!full.mounted()) GTEST_SKIP() << "no mount of a small drive here";
+    const auto run = testsupport::run_program(KAVRO77_PATH, drive.root(), "\n");
+    const SeriesOnFile series = series_on_file(drive.read_file(PT));
+    const auto [pictures, whole_pictures] = pictures_on_file(drive.read_file(PX));
+    EXPECT_TRUE(run.status == 12 || run.status == 13) << run.output;
+    EXPECT_EQ(series.count, series.whole);
+    EXPECT_EQ(series.time, series.last_time);
+    EXPECT_EQ(pictures, whole_pictures);
+    // The protocol lies on another drive and takes the report.
+    const char* failed = run.status == 13 ? PT : PX;
+    const std::string prot = drive.read_file("C:\\Kavro_win\\Kavro-output.dat");
+    EXPECT_NE(prot.find(testsupport::padded(failed, 40) + " IOSTAT= 117\r\n Disk full"), std::string::npos);
 }
 
 }  // namespace

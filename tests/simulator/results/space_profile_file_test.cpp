@@ -259,8 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
     WriterSteps, ProfileFailure,
     ::testing::Values(
         // Records too short for the values on the intermediate points.
+        // No picture is whole: none counts.
         FailureCase{"MeshRecord", 8 * NMAX, false, platform::FileAction::ReadWrite,
-                    " Writing error03 in output file", platform::iostat::RECL_MISMATCH, 1},
+                    " Writing error03 in output file", platform::iostat::RECL_MISMATCH, 0},
         FailureCase{"FieldOfSecondPicture", 8 * NMAX, true, platform::FileAction::ReadWrite,
                     " Writing error23 in output file", platform::iostat::RECL_MISMATCH, 1},
         // The header cannot be read back: the count of the last full picture stays.

@@ -290,6 +290,43 @@ TEST_F(TimeSeriesFile, AWriteFailureWithFlagOneReportsOnceAndReturns) {
     EXPECT_NE(p.find("Disk full"), std::string::npos) << p;
 }
 
+// Outside screen mode the report goes to the protocol; when the protocol
+// cannot take it, the screen shows it as well, and only then.
+TEST_F(TimeSeriesFile, AFailureTheProtocolCannotTakeIsShownOnTheScreen) {
+    struct Case {
+        const char* what;
+        const char* protocol;
+        bool on_screen;
+    };
+    const Case cases[] = {
+        {"the protocol takes the report", PROT, false},
+        {"the protocol is out of room", "/dev/full", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::OpenSpec prot;
+        prot.name = c.protocol;
+        prot.status = platform::FileStatus::Replace;
+        ASSERT_EQ(platform::open_unit(CB.IUPROT, prot), 0);
+        CB.DIALOG = false;
+        CB.IUERR = CB.IUPROT;
+        platform::OpenSpec spec = platform::direct_access_spec(PT, 72);
+        spec.action = platform::FileAction::Read;
+        ASSERT_EQ(platform::open_unit(CB.IUPT, spec), 0);
+        std::string screen;
+        {
+            testsupport::ConsoleCapture console;
+            EXPECT_EQ(write(1), 1);
+            screen = console.output();
+        }
+        const std::string report =
+            "\n Writing error in output file\n " + padded(PT, 40) + iostat_text(platform::iostat::READ_ONLY) + "\n";
+        EXPECT_EQ(screen.find(report) != std::string::npos, c.on_screen) << screen;
+        platform::close_unit(CB.IUPT);
+        platform::close_unit(CB.IUPROT);
+    }
+}
+
 }  // namespace
 
 }  // namespace time_series_file_test

@@ -15,6 +15,7 @@
 #include "simulator/ground/clock.h"
 #include "simulator/ground/msgtab.h"
 #include "tests/simulator/anf/anf_device.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/process.h"
 #include "tests/support/restart_file.h"
 #include "tests/support/temp_drive.h"
@@ -137,34 +138,69 @@ TEST(TransientRun, CtrlBreakInScreenModeSavesAndResumes) {
     EXPECT_EQ(count_containing(prot, " End TFIN = 2.000D-06 s. is reached."), 1);
 }
 
-// A restart whose end time leaves no step to take ends at once: the time
-// series and the profile file stay as the saving run left them.
-TEST(TransientRun, ARestartWithNoStepToTakeAppendsNothing) {
+// A restart from the image of a normal end whose end time leaves no step to
+// take makes one more output at the image's time, a picture, a result block
+// and a time point that repeats the last, and ends again with a normal end.
+// The files keep everything they held.
+TEST(TransientRun, ARestartAtTheImagesEndTimeMakesOneMoreOutputThere) {
     testsupport::TempDrive drive;
     ASSERT_EQ(run(drive, example_to_2us()).status, 0);
     const std::string series = drive.read_file(SERIES_FILE), profiles = drive.read_file(PROFILE_FILE);
     const std::string image = drive.read_file(RESTART_FILE);
+    const std::int32_t points = testsupport::int_at(series, 0), pictures = testsupport::int_at(profiles, 0);
+    const std::size_t px_recl = 8 * (static_cast<std::size_t>(testsupport::int_at(profiles, 4)) + 1);
+    ASSERT_GT(points, 1);
+    ASSERT_GT(pictures, 1);
     struct Case {
         const char* name;
         const char* times;
+        const char* end;
     };
     const Case cases[] = {
-        {"the same end time", "TI=0.0,2.0E-6,10\n"},
-        {"the same end time without outputs", "TI=0.0,2.0E-6,0\n"},
-        {"an end time before the image's", "TI=0.0,1.0E-6,10\n"},
+        {"the same end time", "TI=0.0,2.0E-6,10\n", " End TFIN = 2.000D-06 s. is reached."},
+        {"an end time before the image's", "TI=0.0,1.0E-6,10\n", " End TFIN = 1.000D-06 s. is reached."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        drive.write_file(SERIES_FILE, series);
+        drive.write_file(PROFILE_FILE, profiles);
         drive.write_file(RESTART_FILE, image);
         const auto r = run(drive, example_deck() + c.times + "LO=T,F,F,F,T,0\n");
         EXPECT_EQ(r.status, 0) << r.output;
         const auto prot = lines(drive.read_file(PROTOCOL));
         EXPECT_EQ(count_containing(prot, " Starting point of the RESTART run is: 2.00000E-06 s."), 1);
-        EXPECT_EQ(count_containing(prot, " s. is reached."), 1);
+        EXPECT_EQ(count_containing(prot, c.end), 1);
+        EXPECT_EQ(count_containing(prot, " Result number="), 1);
         EXPECT_TRUE(trace_lines(prot).empty());
-        EXPECT_EQ(drive.read_file(SERIES_FILE), series);
-        EXPECT_EQ(drive.read_file(PROFILE_FILE), profiles);
+
+        const std::string s2 = drive.read_file(SERIES_FILE);
+        ASSERT_EQ(s2.size(), series.size() + 72);
+        EXPECT_EQ(testsupport::int_at(s2, 0), points + 1);
+        EXPECT_EQ(s2.substr(72, series.size() - 72), series.substr(72));
+        EXPECT_EQ(s2.substr(series.size()), series.substr(series.size() - 72));  // the same state again
+
+        const std::string p2 = drive.read_file(PROFILE_FILE);
+        ASSERT_EQ(p2.size(), profiles.size() + 21 * px_recl);
+        EXPECT_EQ(testsupport::int_at(p2, 0), pictures + 1);
+        EXPECT_EQ(p2.substr(px_recl, profiles.size() - px_recl), profiles.substr(px_recl));
+        EXPECT_EQ(p2.substr(profiles.size()), profiles.substr(profiles.size() - 21 * px_recl));
     }
+}
+
+// Without outputs the same restart has nothing left to do: it ends at once
+// and the files stay as the saving run left them.
+TEST(TransientRun, ARestartWithoutOutputsAndNoStepToTakeAppendsNothing) {
+    testsupport::TempDrive drive;
+    ASSERT_EQ(run(drive, example_to_2us()).status, 0);
+    const std::string series = drive.read_file(SERIES_FILE), profiles = drive.read_file(PROFILE_FILE);
+    const auto r = run(drive, example_deck() + "TI=0.0,2.0E-6,0\nLO=T,F,F,F,T,0\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    const auto prot = lines(drive.read_file(PROTOCOL));
+    EXPECT_EQ(count_containing(prot, " Starting point of the RESTART run is: 2.00000E-06 s."), 1);
+    EXPECT_EQ(count_containing(prot, " s. is reached."), 1);
+    EXPECT_TRUE(trace_lines(prot).empty());
+    EXPECT_EQ(drive.read_file(SERIES_FILE), series);
+    EXPECT_EQ(drive.read_file(PROFILE_FILE), profiles);
 }
 
 // The same after a break: the end wrote the point and the picture of the
