@@ -42,6 +42,12 @@ inline TracedRun run_traced(const std::vector<std::string>& options, const std::
         const int out = open("/dev/null", O_WRONLY);
         if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(126);
         setenv("KAVRO_DRIVE_C", drive_c.c_str(), 1);
+        // The leak checker stops the program's threads through the same
+        // tracing facility as strace, which a traced program cannot use: in
+        // a sanitizer build it would end every traced run with an abort.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string options = std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
+        setenv("ASAN_OPTIONS", options.c_str(), 1);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
