@@ -18,8 +18,9 @@
 #   SURVIVED file:line kind    they passed
 # ("no test program changed" is added when the mutant left every test
 # program as it was) and at the end "N killed of M". A mutant that does not
-# compile is passed over for the next line. The display tests (Xvfb) are not
-# run.
+# compile is passed over for the next line. The display tests run when Xvfb
+# is installed, each shard on a virtual display of its own that the run
+# starts and stops.
 #
 # Everything happens in build-mutation/: a copy of the checkout (the files git
 # tracks and the new ones it does not ignore) with its build in
@@ -64,10 +65,12 @@ mkdir -p "$work" "$logs"
 python3 "$lines_tool" sync "$here" "$work"
 
 # The state of the run, for the trap: the file under mutation and its saved
-# original, and the test processes running.
+# original, the test processes running and the virtual displays.
 mutated=""
 saved="$logs/original"
 running=()
+displays=()
+display_pids=()
 
 restore() {
   if [ -n "$mutated" ]; then
@@ -92,6 +95,10 @@ stop_tests() {
 on_exit() {
   stop_tests
   restore
+  local pid
+  for pid in "${display_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
 }
 trap on_exit EXIT
 trap 'exit 130' INT
@@ -118,12 +125,49 @@ programs_of() {
   esac
 }
 
-# Every test program but the display tests, which need an X server.
+# A virtual display for shard $1 of the display tests; its name goes to
+# displays[$1]. Status 1 when the server does not come up.
+start_display() {
+  local file="$logs/display-$1" k
+  : >"$file"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$file" >/dev/null 2>&1 &
+  display_pids+=("$!")
+  for ((k = 0; k < 100; ++k)); do
+    [ -s "$file" ] && break
+    sleep 0.1
+  done
+  [ -s "$file" ] || return 1
+  displays[$1]=":$(tr -d '\n' <"$file")"
+}
+
+# Every test program; the display tests only where Xvfb can serve them.
 all_programs=()
 for path in "$build"/tests/test_*; do
   name="${path##*/}"
-  [ -f "$path" ] && [ -x "$path" ] && [ "$name" != test_window_xvfb ] && all_programs+=("$name")
+  if [ ! -f "$path" ] || [ ! -x "$path" ]; then continue; fi
+  if [ "$name" = test_window_xvfb ]; then
+    command -v Xvfb >/dev/null 2>&1 || continue
+    up=1
+    for ((i = 0; i < shards; ++i)); do
+      start_display "$i" || up=0
+    done
+    if [ "$up" -eq 0 ]; then
+      echo "Xvfb does not start; the display tests are left out" >&2
+      continue
+    fi
+  fi
+  all_programs+=("$name")
 done
+
+# The sources of a test program: its folder's, for the display tests every
+# xvfb/ folder.
+sources_of() {
+  if [ "$1" = test_window_xvfb ]; then
+    find "$here/tests" -type d -name xvfb
+  else
+    echo "$here/tests/${1#test_}"
+  fi
+}
 
 # The programs a test program's tests run (tests/CMakeLists.txt hands their
 # paths over as NAME_PATH definitions): the names its sources use, resolved
@@ -135,7 +179,7 @@ for program in "${all_programs[@]}"; do
     # -DNAME_PATH=\"/path/to/program\" in the build's compile lines
     tool="$(grep -oE "${macro}=[^ ]+" "$build/build.ninja" | head -n 1 | tr -d '\134' | cut -d'"' -f2)" || true
     [ -n "$tool" ] && [ -f "$tool" ] && tools+=" $tool"
-  done < <(grep -rhoE '\b[A-Z][A-Z0-9_]*_PATH\b' "$here/tests/${program#test_}" 2>/dev/null | sort -u)
+  done < <(sources_of "$program" | xargs grep -rhoE '\b[A-Z][A-Z0-9_]*_PATH\b' 2>/dev/null | sort -u)
   tools_of[$program]="$tools"
 done
 
@@ -156,8 +200,9 @@ run_program() {
     (
       cd "$build/tests"
       export GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$i" GTEST_FAIL_FAST=1
+      [ "$program" = test_window_xvfb ] && export DISPLAY="${displays[$i]}"
       exec timeout -k 10 "$limit" "./$program" --gtest_brief=1
-    ) >"$logs/shard-$i.log" 2>&1 &
+    ) >"$logs/shard-$i.log" 2>&1 3<&- &
     running+=("$!")
   done
   local live=("${running[@]}") finished status
@@ -207,8 +252,12 @@ done | sort -n | cut -d' ' -f2)
 
 killed=0
 judged=0
-while IFS=$'\t' read -r -u 3 file line column old new kind; do
+while IFS= read -r -u 3 entry; do
   [ "$judged" -ge "$count" ] && break
+  # The fields are tab-separated; a tab counts as blank to read, which would
+  # run the empty text of a dropped '!' into the next field, so they are
+  # split at a separator that is not.
+  IFS=$'\x1f' read -r file line column old new kind <<<"${entry//$'\t'/$'\x1f'}"
   read -r -a own <<<"$(programs_of "$file")"
   cp "$work/$file" "$saved"
   mutated="$file"
