@@ -7,9 +7,11 @@
       change untouched, so that a build in the copy rebuilds only what
       changed.
   mutation_lines.py list SEED ROOT FOLDER...
-      Prints every mutant of the C++ sources below the folders, one per line
-      in an order fixed by SEED: file, line, column, old text, new text and
-      the kind, separated by tabs. Each line that does work gives one mutant.
+      Prints every mutant of the C++ sources and headers below the folders
+      (headers hold inline functions, templates and named constants), one
+      per line in an order fixed by SEED: file, line, column, old text, new
+      text and the kind, separated by tabs. Each line that does work gives
+      one mutant.
   mutation_lines.py apply FILE LINE COLUMN OLD NEW
       Replaces OLD at the column of the line by NEW.
 
@@ -145,8 +147,8 @@ def sites(masked, original):
         found.append((m.start(), "!", "", "logical '!' dropped"))
     declared = ARRAY_DECLARATION.match(masked)
     for m in NUMBER.finditer(masked):
-        # The size of an array declared here: a larger one changes nothing.
-        if declared and m.end() == declared.end() - 1:
+        # The sizes of the arrays declared here: larger ones change nothing.
+        if declared and masked[m.start() - 1:m.start()] == "[" and masked[m.end():m.end() + 1] == "]":
             continue
         digits, exponent, suffix = m.group(1), m.group(2) or "", m.group(3)
         text = original[m.start():m.end()]
@@ -183,7 +185,7 @@ def tracked_files(root):
 
 def candidate_lines(root, folders):
     for path in tracked_files(root):
-        if not path.endswith(".cpp") or not any(path == f or path.startswith(f.rstrip("/") + "/") for f in folders):
+        if not path.endswith((".cpp", ".h")) or not any(path == f or path.startswith(f.rstrip("/") + "/") for f in folders):
             continue
         with open(os.path.join(root, path), encoding="utf-8") as f:
             text = f.read()

@@ -126,7 +126,13 @@ KAVRO_NODE_LOOP void lifetime_rates(CBRecord& c, int nmax) {
 
 }  // namespace
 
-void rate_arrays_changed() { cleared_rates.known = false; }
+void rate_arrays_changed() {
+    cleared_rates.known = false;
+    // Nor are the rates then those of the lifetime model: the totals of a
+    // later pass must not skip families on the word of an earlier one (a
+    // run that ended between the two, a record filled anew).
+    LIFETIME_RATES_ONLY = false;
+}
 
 void TRPRT1() {
     const int k = CB.I;

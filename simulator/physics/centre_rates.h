@@ -13,6 +13,7 @@ void TRPRT_ALL(int nmax);
 void rate_arrays_changed();
 // Set by TRPRT_ALL when the rates it leaves are those of the lifetime model,
 // every family's but the first zero; the recombination totals of the same
-// pass take it (and clear it) to skip the zero families.
+// pass take it (and clear it) to skip the zero families. rate_arrays_changed()
+// clears it as well.
 inline bool LIFETIME_RATES_ONLY = false;
 }  // namespace sim

@@ -80,6 +80,11 @@ TEST(EditFormatWrite, Table) {
         {"(1PE10.3)", {9.9994}, {" 9.999E+00"}},
         {"(2PE11.3)", {1234.5}, {"  12.35E+02"}},
         {"(-1PE11.3)", {1.5}, {"  0.015E+02"}},
+        // the scale factor's limits: at -d and at d + 2 no digit is left to show
+        {"(4PE11.3)", {1.0}, {"  1000.E-03"}},
+        {"(-2PE11.3)", {1.0}, {"  0.001E+03"}},
+        {"(5PE11.3)", {1.0}, {"***********"}},
+        {"(-3PE11.3)", {1.0}, {"***********"}},
         // a scale factor holds for the later descriptors, F included, until changed
         {"(1P, E10.3, 1X, E10.3)", {1.0, 2.0}, {" 1.000E+00  2.000E+00"}},
         {"(1PE10.3, F6.2)", {1.0, 1.5}, {" 1.000E+00 15.00"}},

@@ -74,6 +74,8 @@ TEST_F(CurvixTest, FirstAxisLabelsAndTitles) {
     auto t = texts(rec);
     const auto& g = PLTGEO;
     auto x_of = [&](double v) { return g.XORG + curvix::nint_plot(v * g.SCALX); };
+    // The vertical axis stands at time 0, here the left border.
+    EXPECT_EQ(g.XZERO, g.XLEFT);
     const int y = g.YZERO + g.DU + 15;
     EXPECT_TRUE(has(t, "\"BLACK\" \"   0.0\" " + std::to_string(x_of(0) - 4 * g.DU + 25) + " " + std::to_string(y)));
     EXPECT_TRUE(has(t, "\"BLACK\" \"   1.4\" " + std::to_string(x_of(1.4e-5) - 4 * g.DU - 10) + " " + std::to_string(y)));
@@ -87,6 +89,9 @@ TEST_F(CurvixTest, FirstAxisLabelsAndTitles) {
     r = run("y\n\n\n");
     ASSERT_EQ(r.status, 0) << r.output;
     t = texts(rec_y);
+    // The vertical axis stands at zero current, inside the window.
+    EXPECT_EQ(g.XZERO, x_of(0));
+    EXPECT_GT(g.XZERO, g.XLEFT);
     const int yy = g.YZERO + g.DU + 15;
     EXPECT_TRUE(has(t, "\"BLACK\" \"+0    \" " + std::to_string(x_of(0) - 3 * g.DU + 70) + " " + std::to_string(yy)));
     EXPECT_TRUE(has(t, "\"BLACK\" \"-3    \" " + std::to_string(x_of(-300) - 3 * g.DU + 10) + " " + std::to_string(yy)));

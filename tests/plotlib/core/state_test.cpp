@@ -276,6 +276,13 @@ TEST_F(StateTest, MultiThreadSlotsGiveEachThreadItsOwnRecord) {
     ASSERT_NE(mine, nullptr);
     EXPECT_NE(mine, &single);
     EXPECT_STREQ(mine->pageFormat, "DA4L");
+    // The thread's next entries find its record as it left it.
+    std::strcpy(mine->pageFormat, "DA3P");
+    EXPECT_EQ(plotlib::qqlevel(0, 0, "main"), mine);
+    EXPECT_STREQ(mine->pageFormat, "DA3P");
+    count = -1;
+    EXPECT_EQ(plotlib::qqstslot(0, count), mine);
+    EXPECT_EQ(count, 1);
     LibraryState* theirs = nullptr;
     std::thread([&] {
         theirs = plotlib::qqlevel(0, 0, "other");

@@ -550,6 +550,28 @@ TEST_F(TiffReader, TwoShortValuesInTheEntry) {
     EXPECT_EQ(pixel(got, 0, 1), (std::vector<uint8_t>{5, 5, 5}));
 }
 
+// An uncompressed picture of one strip may leave its byte count out: the
+// strip then holds every row. With a second strip, or compressed, the count
+// is needed.
+TEST_F(TiffReader, OneUncompressedStripNeedsNoByteCount) {
+    const std::string rows = bytesOf({10, 20, 30, 40, 50, 60});
+    for (bool little : {true, false}) {
+        SCOPED_TRACE(little ? "II" : "MM");
+        Picture got;
+        ASSERT_EQ(readBytes(stripTiff(little, 3, 2, 8, 1, 1, 1, rows).drop(279).bytes(), got), 0);
+        ASSERT_EQ(got.width, 3);
+        ASSERT_EQ(got.height, 2);
+        EXPECT_EQ(pixel(got, 0, 0), (std::vector<uint8_t>{10, 10, 10}));
+        EXPECT_EQ(pixel(got, 2, 1), (std::vector<uint8_t>{60, 60, 60}));
+    }
+    TiffBuilder two(true);
+    const uint32_t first = two.data(bytesOf({1, 2, 3})), second = two.data(bytesOf({4, 5, 6}));
+    two.entry(256, kShort, {3}).entry(257, kShort, {2}).entry(258, kShort, {8}).entry(262, kShort, {1});
+    two.entry(278, kShort, {1}).entry(273, kLong, {first, second});
+    Picture got;
+    EXPECT_EQ(readBytes(two.bytes(), got), -3);
+}
+
 // The five-sample TIFF into a 16-bit array: sizes per mode, the planes, the
 // red, green and blue bytes from samples 3, 2, 1, and a short array.
 TEST_F(TiffReader, FiveSamplesIntoAnArray) {

@@ -394,6 +394,9 @@ TEST_F(RasterFillsTest, WritingPixels) {
     };
     const Case cases[] = {
         {"inside", -1, 3, 3, 4, true},
+        {"first column", -1, 0, 3, 4, true},
+        {"first row", -1, 3, 0, 4, true},
+        {"last column and row", -1, 19, 9, 4, true},
         {"x = pixelWidth", -1, 20, 3, 4, false},
         {"y = pixelHeight", -1, 3, 10, 4, false},
         {"negative", -1, -1, 3, 4, false},
@@ -430,6 +433,8 @@ TEST_F(RasterFillsTest, ReadingPixels) {
         {"RGB of an indexed page: its table entry", 0, 3, 2, 2, 1, 0x01FF0000},
         {"index of an RGBA page: the nearest table index", 1, 0x01F0F0F0, 2, 2, 0, 240},
         {"RGB of an RGBA page", 1, 0x01302010, 2, 2, 1, 0x01302010},
+        {"corner of the page", 0, 3, 0, 0, 0, 3},
+        {"opposite corner, RGB", 1, 0x01302010, 19, 9, 1, 0x01302010},
         {"outside the page", 0, 3, 20, 2, 0, 0},
         {"outside the page, RGB", 1, 3, 2, -1, 1, 0},
     };

@@ -98,8 +98,11 @@ protected:
     }
 
     // ANF at the diode current idi; the exit status when it ends the run.
+    // The end of a run waits for the user's line: it gets one of its own,
+    // never a line of the test process's standard input.
     int anf(double idi) {
         CB.IL = CB.IL0 = CB.IDI = idi;
+        testsupport::ConsoleCapture console("\n");
         try {
             sim::ANF();
         } catch (const platform::ProgramStop& stop) {

@@ -264,6 +264,22 @@ TEST_F(TransientDeviceRecombinationTest, TotalsScaleRatesAndDerivatives) {
     EXPECT_DOUBLE_EQ(c.DFPDP(3, 2), -5e6 - 100.0);
 }
 
+// A lifetime-model pass whose totals never came (its run ended in between)
+// says nothing of the rates of a record filled anew.
+TEST_F(TransientDeviceRecombinationTest, AFreshRecordForgetsTheLastLifetimePass) {
+    CB.MODELL = 1;
+    sim::TRPUPD();
+    sim::TRPRT_ALL(NM);
+    ASSERT_TRUE(sim::LIFETIME_RATES_ONLY);
+    SetUp();
+    auto& c = CB;
+    c.RCNAK(3) = 0.002;
+    c.RCPKZ(3) = 0.003;
+    sim::step_recombination_totals();
+    EXPECT_NEAR(c.REKN(3), 2000.0, 1e-9);
+    EXPECT_NEAR(c.REKP(3), 3000.0, 1e-9);
+}
+
 // Heat of one family: its electron rate rn and hole rate rp at node 2, with
 // the narrowing at 350 K; the expected value is the level's depth below EC
 // times rn plus the rest of the gap times rp.

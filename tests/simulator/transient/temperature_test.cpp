@@ -252,6 +252,58 @@ TEST_P(TransientTemperatureStack, NewtonStepMatchesTheHeatBalanceOfTheStack) {
     EXPECT_EQ(CB.I, p.n + 1);
 }
 
+// The Newton matrix itself, row by row, against difference quotients of the
+// heat balance: the heat storage of every node with its time derivative, the
+// conductances and their temperature slopes, the couplings across the
+// interfaces. The elimination leaves the two off-diagonals as they were and
+// the diagonal reduced, which gives the matrix back.
+TEST_P(TransientTemperatureStack, JacobianMatchesDifferenceQuotients) {
+    const StackCase& p = GetParam();
+    CB.METL = p.metl;
+    CB.METR = p.metr;
+    CB.RTHP = p.rthp;
+    mesh(p.n);
+    uneven_state();
+    // fast-moving levels: the stored heat weighs in every row
+    for (int i = 1; i <= p.n; ++i) {
+        CB.TNODE1(i) = CB.TNODE(i) - 20.0 - 3.0 * i;
+        CB.TEMPLI1(i) = CB.TEMPLI(i) - 15.0;
+        CB.TEMPRE1(i) = CB.TEMPRE(i) - 12.0 + i;
+    }
+    if (p.second_order) second_order(0.05);
+
+    Reference ref{p.n};
+    const auto u = present(), u1 = stack(CB.TEMPLI1, CB.TNODE1, CB.TEMPRE1),
+               u2 = stack(CB.TEMPLI2, CB.TNODE2, CB.TEMPRE2);
+    const int m = 3 * p.n;
+    std::vector<std::vector<double>> j(m, std::vector<double>(m, 0.0));
+    for (int c = 0; c < m; ++c) {
+        const double d = 1e-5 * u[c];
+        std::vector<double> up = u, dn = u;
+        up[c] += d;
+        dn[c] -= d;
+        const auto fp = ref.residual(up, u1, u2), fm = ref.residual(dn, u1, u2);
+        for (int r = 0; r < m; ++r) j[r][c] = (fp[r] - fm[r]) / (2 * d);
+    }
+
+    sim::TDYN();
+    std::vector<double> diag(m);
+    for (int k = 1; k <= m; ++k) {
+        diag[k - 1] = sim::TMAT(k, 2);
+        if (k > 1) diag[k - 1] += sim::TMAT(k, 1) * sim::TMAT(k - 1, 3) / sim::TMAT(k - 1, 2);
+    }
+    for (int r = 0; r < m; ++r) {
+        SCOPED_TRACE("stack row " + std::to_string(r + 1));
+        const double scale = std::fabs(j[r][r]);
+        EXPECT_NEAR(diag[r], j[r][r], 1e-8 * scale);
+        if (r > 0) EXPECT_NEAR(sim::TMAT(r + 1, 1), j[r][r - 1], 1e-8 * scale);
+        if (r + 1 < m) EXPECT_NEAR(sim::TMAT(r + 1, 3), j[r][r + 1], 1e-8 * scale);
+        // the system is tridiagonal: nothing beyond the neighbours
+        for (int c = 0; c < m; ++c)
+            if (c + 1 < r || c > r + 1) EXPECT_EQ(j[r][c], 0.0) << c + 1;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stacks, TransientTemperatureStack,
                          ::testing::Values(StackCase{"MO", "CU", 0.0, 6, false},
                                            StackCase{"SI", "CU", 0.05, 6, true},

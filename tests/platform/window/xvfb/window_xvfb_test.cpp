@@ -206,6 +206,34 @@ TEST_F(OnDisplay, RightClickAndReturnArriveAsMessages) {
     EXPECT_TRUE(character);
 }
 
+// Letters and digits, the ends of their ranges included: the key message
+// carries the upper-case letter or the digit, the character message what
+// was typed.
+TEST_F(OnDisplay, LetterAndDigitKeysArriveAsTheirVirtualKeys) {
+    if (!have("xdotool")) GTEST_SKIP() << "xdotool missing";
+    HWND hwnd = open(500, 300, 200, 150);
+    settle();
+    ASSERT_EQ(std::system("xdotool mousemove 604 377 click 1"), 0);  // the window takes the keyboard
+    const struct {
+        const char* key;
+        WPARAM virtual_key;
+        WPARAM character;
+    } cases[] = {{"a", 'A', 'a'}, {"m", 'M', 'm'}, {"z", 'Z', 'z'}, {"0", '0', '0'}, {"9", '9', '9'}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_EQ(std::system((std::string("xdotool key ") + c.key).c_str()), 0);
+        MSG m;
+        WPARAM key = 0, character = 0;
+        while (character == 0 && GetMessageA(&m, nullptr, 0, 0) > 0) {
+            if (m.message == WM_KEYDOWN && m.hwnd == hwnd) key = m.wParam;
+            TranslateMessage(&m);
+            if (m.message == WM_CHAR) character = m.wParam;
+        }
+        EXPECT_EQ(key, c.virtual_key);
+        EXPECT_EQ(character, c.character);
+    }
+}
+
 TEST_F(OnDisplay, OpenGlContextDrawsIntoTheWindow) {
     HWND hwnd = open(100, 100, 64, 48);
     HDC dc = GetDC(hwnd);
