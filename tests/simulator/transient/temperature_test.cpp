@@ -296,11 +296,18 @@ TEST_P(TransientTemperatureStack, JacobianMatchesDifferenceQuotients) {
         SCOPED_TRACE("stack row " + std::to_string(r + 1));
         const double scale = std::fabs(j[r][r]);
         EXPECT_NEAR(diag[r], j[r][r], 1e-8 * scale);
-        if (r > 0) EXPECT_NEAR(sim::TMAT(r + 1, 1), j[r][r - 1], 1e-8 * scale);
-        if (r + 1 < m) EXPECT_NEAR(sim::TMAT(r + 1, 3), j[r][r + 1], 1e-8 * scale);
+        if (r > 0) {
+            EXPECT_NEAR(sim::TMAT(r + 1, 1), j[r][r - 1], 1e-8 * scale);
+        }
+        if (r + 1 < m) {
+            EXPECT_NEAR(sim::TMAT(r + 1, 3), j[r][r + 1], 1e-8 * scale);
+        }
         // the system is tridiagonal: nothing beyond the neighbours
-        for (int c = 0; c < m; ++c)
-            if (c + 1 < r || c > r + 1) EXPECT_EQ(j[r][c], 0.0) << c + 1;
+        for (int c = 0; c < m; ++c) {
+            if (c + 1 < r || c > r + 1) {
+                EXPECT_EQ(j[r][c], 0.0) << c + 1;
+            }
+        }
     }
 }
 
