@@ -22,7 +22,6 @@ namespace postproc_test {
 namespace damaged_values_test {
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
@@ -33,20 +32,13 @@ const std::string PX_LINE = " C:\\Kavro_win\\Kavro_dat\\DATPX.DAT\n";
 std::string at_point(int k) { return " Non-finite value (NaN or Inf) at time point " + std::to_string(k) + "\n"; }
 std::string in_record(int r) { return " Non-finite value (NaN or Inf) in record " + std::to_string(r) + "\n"; }
 
+using kavroptest::plot_files;
 using kavroptest::run_kavrop;
 
 // Plain layout, the whole window, time-series quantities 1 and 3 at every
 // point; profile quantities 1 and 9 at every position and picture.
 const std::string ANSWERS = "\n\n\n1\n3\n0\n\n1\n9\n0\n\n\n\n";
 
-std::vector<std::string> plot_files(const testsupport::TempDrive& drive) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(drive.host("C:\\Kavro_win\\Kavro_plot"))) {
-        names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 struct Files {
     SeriesFile series;

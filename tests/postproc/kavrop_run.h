@@ -1,8 +1,11 @@
 // KAVROP run in the test process with a scripted console, in English.
 #pragma once
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/program_stop.h"
 #include "postproc/kavrop.h"
@@ -28,6 +31,16 @@ inline KavropRun run_kavrop(std::string_view answers) {
     }
     r.screen = console.output();
     return r;
+}
+
+// The names in the plot directory, sorted.
+inline std::vector<std::string> plot_files(const testsupport::TempDrive& drive) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(drive.host("C:\\Kavro_win\\Kavro_plot"))) {
+        names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace kavroptest

@@ -26,20 +26,12 @@ namespace fs = std::filesystem;
 const std::string PT_LINE = " C:\\Kavro_win\\Kavro_dat\\DATPT.DAT\n";
 const std::string PX_LINE = " C:\\Kavro_win\\Kavro_dat\\DATPX.DAT\n";
 
+using kavroptest::plot_files;
 using kavroptest::run_kavrop;
 
 // Plain layout, the whole window, time-series quantity 1; profile quantity 9.
 const std::string ANSWERS = "\n\n\n1\n0\n\n9\n0\n\n\n\n";
 
-// The plot directory's entries, sorted.
-std::vector<std::string> plot_files(const testsupport::TempDrive& drive) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(drive.host("C:\\Kavro_win\\Kavro_plot"))) {
-        names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::size_t count_of(const std::string& text, const std::string& part) {
     std::size_t n = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_contents.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_drive.h"
 
@@ -24,18 +25,6 @@ constexpr const char* MESH_ONLY =
     "DX=30*2.0E-4\n"
     "DX=10*1.0E-4\n"
     "DX=10*2.0E-5\n";
-
-std::vector<std::string> records(const std::string& bytes) {
-    std::vector<std::string> out;
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        std::size_t end = bytes.find("\r\n", pos);
-        if (end == std::string::npos) end = bytes.size();
-        out.push_back(bytes.substr(pos, end - pos));
-        pos = end + 2;
-    }
-    return out;
-}
 
 // From the page of the donor level to the hole life-time table: every
 // parameter block of the protocol, with the derived values of this mesh
@@ -296,7 +285,7 @@ TEST(DeckDefaults, TheProtocolShowsEveryDefault) {
     const auto run = testsupport::run_program(KAVRO77_PATH, drive.root(), std::string(20, '\n'));
     ASSERT_EQ(run.status, 0) << run.output;
 
-    const auto lines = records(drive.read_file(PROTOCOL));
+    const auto lines = testsupport::text_lines(drive.read_file(PROTOCOL));
     std::size_t first = 0;
     while (first < lines.size() && lines[first] != " Donor:") ++first;
     ASSERT_LT(first, lines.size());
