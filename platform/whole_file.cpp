@@ -20,22 +20,17 @@ mode_t creation_mask() {
     return mask;
 }
 
-// Brings what was written to the file at path onto the disk. 0, or the errno
-// of the failure. A file system that cannot sync (EINVAL, EROFS) has nothing
-// to bring there. The file is opened again for this, which reaches the data
-// of every descriptor that wrote it; one that the permissions keep from
-// reading is opened for writing, without cutting it.
-int sync_file(const std::string& path) {
+int open_retrying(const std::string& path, int flags) {
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(path.c_str(), flags | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0 && errno == EACCES) {
-        do {
-            fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        } while (fd < 0 && errno == EINTR);
-    }
-    if (fd < 0) return errno;
+    return fd;
+}
+
+// Syncs and closes the descriptor: 0, or the errno of a failed sync. A file
+// system that cannot sync (EINVAL, EROFS) has nothing to bring to a disk.
+int sync_and_close(int fd) {
     int err = 0;
     while (::fsync(fd) != 0) {
         if (errno == EINTR) continue;
@@ -46,20 +41,24 @@ int sync_file(const std::string& path) {
     return err;
 }
 
+// Brings what was written to the file at path onto the disk. 0, or the errno
+// of the failure. The file is opened again for this, which reaches the data
+// of every descriptor that wrote it; one that the permissions keep from
+// reading is opened for writing, without cutting it.
+int sync_file(const std::string& path) {
+    int fd = open_retrying(path, O_RDONLY);
+    if (fd < 0 && errno == EACCES) fd = open_retrying(path, O_WRONLY);
+    return fd < 0 ? errno : sync_and_close(fd);
+}
+
 // Brings the entries of the folder of path onto the disk, so that a rename in
 // it survives a crash of the machine. Where the folder cannot be opened or
 // synced there is nothing more to do: the file is under its name already.
 void sync_folder_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    int fd;
-    do {
-        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return;
-    while (::fsync(fd) != 0 && errno == EINTR) {
-    }
-    ::close(fd);
+    const int fd = open_retrying(folder, O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) sync_and_close(fd);
 }
 
 }  // namespace

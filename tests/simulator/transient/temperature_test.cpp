@@ -92,11 +92,10 @@ struct Reference {
         return f;
     }
 
-    // One Newton step: u - J^-1 F with a central-difference Jacobian.
-    std::vector<double> newton(std::vector<double> u, const std::vector<double>& u1,
-                               const std::vector<double>& u2) const {
+    // The Jacobian of the residual by central difference quotients.
+    std::vector<std::vector<double>> jacobian(const std::vector<double>& u, const std::vector<double>& u1,
+                                              const std::vector<double>& u2) const {
         const int m = 3 * n;
-        const std::vector<double> f = residual(u, u1, u2);
         std::vector<std::vector<double>> j(m, std::vector<double>(m, 0.0));
         for (int c = 0; c < m; ++c) {
             const double d = 1e-5 * u[c];
@@ -106,6 +105,15 @@ struct Reference {
             const auto fp = residual(up, u1, u2), fm = residual(dn, u1, u2);
             for (int r = 0; r < m; ++r) j[r][c] = (fp[r] - fm[r]) / (2 * d);
         }
+        return j;
+    }
+
+    // One Newton step: u - J^-1 F with the difference-quotient Jacobian.
+    std::vector<double> newton(std::vector<double> u, const std::vector<double>& u1,
+                               const std::vector<double>& u2) const {
+        const int m = 3 * n;
+        const std::vector<double> f = residual(u, u1, u2);
+        std::vector<std::vector<double>> j = jacobian(u, u1, u2);
         std::vector<double> x = f;
         for (int c = 0; c < m; ++c) {  // Gauss elimination with partial pivoting
             int p = c;
@@ -276,15 +284,7 @@ TEST_P(TransientTemperatureStack, JacobianMatchesDifferenceQuotients) {
     const auto u = present(), u1 = stack(CB.TEMPLI1, CB.TNODE1, CB.TEMPRE1),
                u2 = stack(CB.TEMPLI2, CB.TNODE2, CB.TEMPRE2);
     const int m = 3 * p.n;
-    std::vector<std::vector<double>> j(m, std::vector<double>(m, 0.0));
-    for (int c = 0; c < m; ++c) {
-        const double d = 1e-5 * u[c];
-        std::vector<double> up = u, dn = u;
-        up[c] += d;
-        dn[c] -= d;
-        const auto fp = ref.residual(up, u1, u2), fm = ref.residual(dn, u1, u2);
-        for (int r = 0; r < m; ++r) j[r][c] = (fp[r] - fm[r]) / (2 * d);
-    }
+    const std::vector<std::vector<double>> j = ref.jacobian(u, u1, u2);
 
     sim::TDYN();
     std::vector<double> diag(m);

@@ -47,6 +47,18 @@ void settle() {
 }
 
 // The test picture, drawn through the driver's routines.
+// The window's pixels as the driver's row reader gives them (RGB, top row
+// first); empty when the image mode cannot be entered.
+std::vector<uint8_t> rowsReadBack(plotlib::LibraryState& s, int w, int h) {
+    std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 3);
+    int error = 0;
+    plotlib::qqwimage(s, 0, error);
+    if (error != 0) return {};
+    plotlib::qqwrrow(s, rows.data(), 0, 0, w, h, 1);
+    plotlib::qqwimage(s, 1, error);
+    return rows;
+}
+
 void drawPicture(plotlib::LibraryState& s) {
     plotlib::DriverState& ds = *plotlib::driverStateOf(s);
     for (int w = 1; w <= 6; ++w) {
@@ -188,12 +200,8 @@ TEST_F(ScreenOnDisplay, GlScreenshotEqualsRowsReadBack) {
     RecordProperty("path", ds.glMode ? "OpenGL" : "software back buffer");
     std::printf("GL device drawn through %s\n", ds.glMode ? "OpenGL" : "the software back buffer");
     const int w = ds.pixelWidth, h = ds.pixelHeight;
-    std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 3);
-    int error = 0;
-    plotlib::qqwimage(s, 0, error);
-    ASSERT_EQ(error, 0);
-    plotlib::qqwrrow(s, rows.data(), 0, 0, w, h, 1);
-    plotlib::qqwimage(s, 1, error);
+    const std::vector<uint8_t> rows = rowsReadBack(s, w, h);
+    ASSERT_FALSE(rows.empty());
     settle();
     const Picture shot = shotOfClient(t.currentWindow, w, h);
     ASSERT_EQ(shot.width, w);
@@ -237,12 +245,8 @@ TEST_F(ScreenOnDisplay, GlPolygonFillEqualsTheRasterPage) {
         plotlib::qqwpoly(s, p.xs.data(), p.ys.data(), static_cast<int>(p.xs.size()), error);
         EXPECT_EQ(error, 0);
     }
-    std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 3);
-    int error = 0;
-    plotlib::qqwimage(s, 0, error);
-    ASSERT_EQ(error, 0);
-    plotlib::qqwrrow(s, rows.data(), 0, 0, w, h, 1);
-    plotlib::qqwimage(s, 1, error);
+    const std::vector<uint8_t> rows = rowsReadBack(s, w, h);
+    ASSERT_FALSE(rows.empty());
     // The page: each polygon drawn onto the one before.
     std::vector<uint8_t> page(rows.size(), 0);
     for (const Polygon& p : polygons) {
