@@ -13,6 +13,7 @@
 #include "simulator/ground/iosmsg.h"
 #include "simulator/ground/msgtab.h"
 #include "simulator/ground/prgend.h"
+#include "simulator/results/result_file_fault.h"
 #include "simulator/results/result_writers.h"
 
 namespace sim {
@@ -25,6 +26,10 @@ constexpr std::string_view FF = "\f";
 // result file failed as well.
 constexpr std::string_view RESTART_LOST = " No restart image saved; the result files are complete";
 constexpr std::string_view RESTART_AND_RESULTS_LOST = " No restart image saved; the result files are incomplete";
+// The result files lack part of the state the run reached: the image saved
+// before stays, and a restart goes on from there.
+constexpr std::string_view EARLIER_RESTART_KEPT =
+    " Restart image of an earlier time kept; the result files are incomplete";
 
 bool one_of(int typ, std::initializer_list<int> codes) {
     for (int c : codes)
@@ -83,7 +88,12 @@ void program_end(const int& TYP) {
     if (one_of(typ, {2, 4, 6, 12, 14})) {
         IFLAG = 1;
         WRDATT(IFLAG);
-        if (IFLAG == 1) typ = 13;
+        if (IFLAG == 1) {
+            // A run resumed at the failed point would not write the failed
+            // picture again: its image would leave a gap in the pictures.
+            if (typ == 12) RESULT_FILES_BEHIND = true;
+            typ = 13;
+        }
     }
     // The points the time-series unit still holds reach the file before the
     // plot and the summary read and count them. When they cannot, the file
@@ -157,7 +167,9 @@ void program_end(const int& TYP) {
         // that no later run can go on from here.
         restart_lost = IFLAG != 0;
         if (restart_lost) {
-            const std::string_view note = results_whole ? RESTART_LOST : RESTART_AND_RESULTS_LOST;
+            const std::string_view note = RESULT_FILES_BEHIND && CB.WRFLAG != 0 ? EARLIER_RESTART_KEPT
+                                          : results_whole                          ? RESTART_LOST
+                                                                                   : RESTART_AND_RESULTS_LOST;
             platform::write_record(CB.IUERR, note);
             if (CB.IUERR != CB.IUSCR) platform::write_record(CB.IUSCR, note);
         }

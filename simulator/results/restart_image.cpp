@@ -28,6 +28,7 @@
 #include "simulator/physics/centre_rates.h"
 #include "simulator/physics/quasi_fermi_levels.h"
 #include "simulator/results/restart_seal.h"
+#include "simulator/results/result_file_fault.h"
 #include "simulator/results/result_writers.h"
 
 namespace sim {
@@ -346,8 +347,11 @@ std::string image_fault(const std::vector<double>& reals, const std::vector<unsi
     if (!k.fault().empty()) return k.fault();
     // No step the loop chooses is larger than its step bounds allow.
     const double step_max = std::max({dtmaxs, dtmin / 1e-8, dtmins}) * (1.0 + 1e-4) + std::max(dtmin, 1e-12 * t);
+    // A step cut to an output time may have no length at all: an output made
+    // at the present time, with no step taken (a restart at the image's end
+    // time saves such a state). The loop sets H anew before it uses it then.
     const bool cut_step = image_int(tail, offsetof(CBRecord, HITOUT)) != 0;
-    k.real_range(KAVRO_FIELD(H), cut_step ? 1e-300 : dtmin, step_max);
+    k.real_range(KAVRO_FIELD(H), cut_step ? 0.0 : dtmin, step_max);
     k.real_range(KAVRO_FIELD(DT), 1e-300, step_max);
     k.real_range(KAVRO_FIELD(TOLD1), 0.0, t);
     k.ordered(KAVRO_FIELD(TOLD2), KAVRO_FIELD(TOLD1));
@@ -397,9 +401,27 @@ void check_image(const std::vector<double>& reals, const std::vector<unsigned ch
     PRGEND(5);
 }
 
+// What the result files still hold back goes to them before an image is
+// saved: a run resumed from the image appends to them, so they must hold
+// every point and picture of its state. The end code of the file that
+// failed (13 the time series, 12 the profiles); 0 when both are whole.
+int settle_result_files() {
+    if (settle_time_series() != 0) return 13;
+    if (settle_profiles() != 0) return 12;
+    return 0;
+}
+
 }  // namespace
 
 void WRREST(int& RETFLG) {
+    // An image of a state that the result files do not hold whole is not
+    // saved: the image saved before it stays, and a restart goes on from
+    // there. The failing file was reported when it failed.
+    const int failed_file = settle_result_files();
+    if (failed_file != 0 || RESULT_FILES_BEHIND) {
+        if (RETFLG == 0) PRGEND(failed_file != 0 ? failed_file : 14);
+        return;
+    }
     // The image holds the record as a whole, the quasi-Fermi distances of the last pass included.
     step_quasi_fermi_levels();
     const int L = CB.LREC;

@@ -19,6 +19,9 @@ void RESOUT(const int& MODE);
 // (and PTZ) then count the points whose records are whole in it. Returns the
 // status, 0 when everything reached the file.
 int settle_time_series();
+// The same for "Datpx.dat": writes what its unit still holds back; a failure
+// is reported as WRDATX reports it. Returns the status.
+int settle_profiles();
 // Character plot of the time curves in the protocol.
 void PRPLOT();
 // Saves the restart image of CB to "Datrst.dat".

@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/iostat.h"
 #include "platform/units.h"
 #include "simulator/ground/cb.h"
 #include "simulator/ground/msgtab.h"
@@ -90,28 +89,25 @@ int write_comments() {
     return ios;
 }
 
-// After the file ran out of room: the unit still holds back points that cannot
-// follow the part of them that reached the file, and the header on the file
-// counts only the points that were there whole when it was last written. The
-// unit drops what it holds (closed and opened again), and the header counts
-// every point whose record is whole in the file, up to the last one written,
-// with that point's time; PTZ counts the same points. When the write of the
-// present point failed, PTZ counts it right behind them, so that a resumed
-// run writes it there again and no record of zeros or of an older run comes
-// between.
+// After the file ran out of room: the unit drops the points it still holds
+// back, which cannot follow the part of them that reached the file, and the
+// header counts every point whose record is whole in the file, up to the
+// last one written, with that point's time; PTZ counts the same points. When
+// the write of the present point failed, PTZ counts it right behind them, so
+// that a resumed run writes it there again and no record of zeros or of an
+// older run comes between. Points lost before it leave the files behind the
+// state of the run.
 void count_whole_points(bool present_point_failed) {
     const std::int32_t written = present_point_failed ? CB.PTZ - 1 : CB.PTZ;
-    const std::string name = platform::unit_name(CB.IUPT);
-    if (name.empty()) return;
-    platform::close_unit(CB.IUPT);  // fails again for what it held; reported already
-    platform::OpenSpec spec = platform::direct_access_spec(name, RECL);
-    spec.status = platform::FileStatus::Old;
-    if (platform::open_unit(CB.IUPT, spec) != 0) return;
-    const std::int64_t size = platform::unit_size(CB.IUPT);
+    const std::int64_t records = drop_held_records(CB.IUPT, RECL);
     unsigned char rec[HEADER_BYTES];
-    if (size < RECORDS_BEFORE_POINTS * RECL || platform::read_direct(CB.IUPT, 1, rec, sizeof rec) != 0) return;
-    const std::int64_t on_file = size / RECL - RECORDS_BEFORE_POINTS;
-    const std::int32_t whole = static_cast<std::int32_t>(std::min<std::int64_t>(on_file, written));
+    if (records < RECORDS_BEFORE_POINTS || platform::read_direct(CB.IUPT, 1, rec, sizeof rec) != 0) {
+        RESULT_FILES_BEHIND = true;
+        return;
+    }
+    const std::int32_t whole =
+        static_cast<std::int32_t>(std::min<std::int64_t>(records - RECORDS_BEFORE_POINTS, written));
+    if (whole < written) RESULT_FILES_BEHIND = true;
     double t = 0.0;
     if (whole > 0 && platform::read_direct(CB.IUPT, whole + RECORDS_BEFORE_POINTS, &t, sizeof t) != 0) return;
     std::memcpy(rec, &whole, 4);
@@ -119,10 +115,6 @@ void count_whole_points(bool present_point_failed) {
     if (platform::write_direct(CB.IUPT, 1, rec, sizeof rec) != 0) return;
     platform::flush_unit(CB.IUPT);
     CB.PTZ = present_point_failed ? whole + 1 : whole;
-}
-
-bool out_of_room(int ios) {
-    return ios == platform::iostat::FILE_SIZE_LIMIT || ios == platform::iostat::DISK_FULL;
 }
 
 // The window shows the transient of a new run from time 0 only.
@@ -173,7 +165,12 @@ void WRDATT(int& IFLAG) {
         if (ios == 0 && CB.PTZ == 1) ios = platform::flush_unit(CB.IUPT);
         if (ios != 0) {
             report_result_file_fault(CB.IUPT, MSGT(146), ios);
-            if (out_of_room(ios)) count_whole_points(true);
+            // Another failure leaves unknown which of the points held back
+            // reached the file.
+            if (out_of_room(ios))
+                count_whole_points(true);
+            else
+                RESULT_FILES_BEHIND = true;
             if (IFLAG == 0) PRGEND(13);
             return;
         }
@@ -187,7 +184,10 @@ int settle_time_series() {
     const int ios = platform::flush_unit(CB.IUPT);
     if (ios == 0) return 0;
     report_result_file_fault(CB.IUPT, MSGT(146), ios);
-    if (out_of_room(ios)) count_whole_points(false);
+    if (out_of_room(ios))
+        count_whole_points(false);
+    else
+        RESULT_FILES_BEHIND = true;
     return ios;
 }
 

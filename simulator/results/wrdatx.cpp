@@ -6,6 +6,7 @@
 // profiles in physical units. The header is rewritten at the end of every
 // picture, after the picture's records have reached the file, so on the file
 // it counts only pictures that are there in full.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -109,6 +110,7 @@ int read_header_back() {
 // The status of a failed statement and its step: "01" the first header, "02"
 // to "07" the static records, "08" to "28" the picture's records, "29" the
 // header with the new count; 0 the read-back of the header.
+constexpr int HEADER_STEP = 29;
 struct Fault {
     int ios = 0;
     int step = 0;
@@ -134,8 +136,27 @@ Fault add_picture() {
     // drive.
     if (const int ios = platform::flush_unit(CB.IUPX)) return {ios, 28};
     if (const int ios = read_header_back()) return {ios, 0};
-    if (const int ios = write_header(CB.PXZ)) return {ios, 29};
+    if (const int ios = write_header(CB.PXZ)) return {ios, HEADER_STEP};
     return {};
+}
+
+// After the file ran out of room: the unit drops what it still holds back
+// (the header of the previous picture among it, which goes to the file after
+// the records it counts), the header on the file counts the pictures whose
+// records are whole in it, and PXZ counts the present picture right behind
+// them, so that a resumed run writes it there again. Pictures lost before it
+// leave the files behind the state of the run.
+void count_whole_pictures(bool present_picture_failed) {
+    const std::int32_t written = present_picture_failed ? CB.PXZ - 1 : CB.PXZ;
+    const std::int64_t records = drop_held_records(CB.IUPX, 8 * (CB.NMAX + 1));
+    const std::int64_t before_pictures = FIRST_PICTURE_RECORD - 1;
+    const std::int64_t on_file = records < before_pictures ? 0 : (records - before_pictures) / RECORDS_PER_PICTURE;
+    const std::int32_t whole = static_cast<std::int32_t>(std::min<std::int64_t>(on_file, written));
+    if (records < 0 || whole < written) RESULT_FILES_BEHIND = true;
+    if (records < 1) return;
+    // The header keeps what the run that began the file put there.
+    if (read_header_back() != 0 || write_header(whole) != 0 || platform::flush_unit(CB.IUPX) != 0) return;
+    CB.PXZ = present_picture_failed ? whole + 1 : whole;
 }
 
 // The message line of a report, 100 characters. Message 161 already says
@@ -154,12 +175,22 @@ void WRDATX(int& IFLAG) {
     ++CB.PXZ;
     const Fault fault = add_picture();
     if (fault.ios != 0) {
-        // Nothing is undone: the records written stay, and PXZ stays raised.
+        // The records written stay, and PXZ counts the picture that failed.
         report_result_file_fault(CB.IUPX, fault_line(fault.step), fault.ios);
+        if (out_of_room(fault.ios)) count_whole_pictures(true);
         if (IFLAG == 0) PRGEND(12);
         return;
     }
     IFLAG = 0;
+}
+
+int settle_profiles() {
+    const int ios = platform::flush_unit(CB.IUPX);
+    if (ios == 0) return 0;
+    // Only the header of the last picture can still be held back.
+    report_result_file_fault(CB.IUPX, fault_line(HEADER_STEP), ios);
+    if (out_of_room(ios)) count_whole_pictures(false);
+    return ios;
 }
 
 }  // namespace sim

@@ -178,12 +178,14 @@ void poll_break(LoopState& s) {
     if (BRKFLG.load() != 0) break_pressed(s);
 }
 
-// Stage 4.
+// Stage 4. The end time always has its output; a run resumed beyond a new,
+// earlier end time has it there, although the schedule it brings still
+// points to a later output time.
 void decide_output() {
     CBRecord& c = CB;
     const bool every_nth =
         c.DTOUT < 0 && c.PTZ > 0 && c.PTZ % std::abs(c.DTOUT) == 0;
-    c.OUTDUE = c.DTOUT != 0 && (c.T >= c.TNEXTF || c.DTOUT == -1 || every_nth);
+    c.OUTDUE = c.DTOUT != 0 && (c.T >= c.TNEXTF || c.T >= c.TLOOP || c.DTOUT == -1 || every_nth);
 }
 
 // Stage 5.
@@ -238,10 +240,10 @@ Stage entry_stage(LoopState& s) {
     // A normal end resumed at or beyond the new end time takes no step: with
     // outputs, the schedule makes one more at the present time (a repeated
     // time point) and the run ends again. Without outputs nothing is left to
-    // do, and a step from here would have no length. A break resumed there
-    // has its point and picture already.
+    // do, and a step from here would have no length. Any other end resumed
+    // there goes through its remaining stages without a step: the output of
+    // the end time, the time point, and the normal end.
     if (m == 1 && c.T >= c.TLOOP && c.DTOUT == 0) PRGEND(1);
-    if (m == 6 && c.T >= c.TLOOP) PRGEND(1);
     if (m == 0) return Stage::SaveMark;
     if (m == 1) return Stage::Schedule;
     if (c.T < c.TLOOP && !c.DIALOG && !c.ZKURZ) trace_heading(" ");

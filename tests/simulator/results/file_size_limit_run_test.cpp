@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/file_contents.h"
 #include "tests/support/process.h"
@@ -147,14 +151,57 @@ TEST(FileSizeLimitRun, ThePostProcessorDrawsThePointsThatReachedTheFile) {
     EXPECT_EQ(std::stoll(curve.substr(0, curve.find('\n'))), series.whole) << curve.substr(0, 200);
 }
 
-// A drive of 256 KiB that the run fills: a mount of its own in a mount
-// namespace of this test process, where the system lets it make one.
+// The pictures that the post-processor finds: the picture count of its 3-D
+// file of the electron density (positions and pictures head the file).
+int pictures_drawn(const testsupport::TempDrive& drive) {
+    // Plain layout, the whole time window, every time-series quantity, the
+    // first-look profiles, every point, position and picture.
+    const auto post = testsupport::run_program(KAVROP77_PATH, drive.root(), "\n\n\n77\n\n88\n\n\n\n");
+    EXPECT_EQ(post.status, 0) << post.output;
+    std::istringstream surface(drive.read_file("C:\\Kavro_win\\Kavro_plot\\SURVIX09.PLT"));
+    int positions = 0, pictures = 0;
+    surface >> positions >> pictures;
+    return pictures;
+}
+
+// The pictures the post-processor should draw: those the profile file counts
+// within the time window of the time series, whose last point ends it.
+int pictures_in_window(const std::string& series, const std::string& profiles) {
+    const double t_end = series_on_file(series).time;
+    const std::int32_t count = testsupport::int_at(profiles, 0);
+    const std::size_t recl = 8 * (static_cast<std::size_t>(testsupport::int_at(profiles, 4)) + 1);
+    int n = 0;
+    for (std::int32_t p = 1; p <= count; ++p)
+        n += testsupport::double_at(profiles, (21 * static_cast<std::size_t>(p - 1) + 7) * recl) <= t_end;
+    return n;
+}
+
+// A picture whose write meets the limit is lost, and every picture before it
+// is whole in the file: its header counts them all, though the header written
+// after the last of them was still held back when the failure came. The
+// post-processor draws every one.
+TEST(FileSizeLimitRun, TheProfileHeaderCountsEveryWholePicture) {
+    for (const int kib : {30, 48, 52, 70, 72}) {
+        SCOPED_TRACE(std::to_string(kib) + " KiB");
+        testsupport::TempDrive drive;
+        drive.write_file(DECK, example_deck());
+        const auto run = testsupport::run_program(KAVRO77_PATH, drive.root(), "\n", "", kib * 1024ULL);
+        EXPECT_EQ(run.status, 12) << run.output;
+        const auto [pictures, whole_pictures] = pictures_on_file(drive.read_file(PX));
+        EXPECT_GT(whole_pictures, 0);
+        EXPECT_EQ(pictures, whole_pictures);
+        EXPECT_EQ(pictures_drawn(drive), pictures_in_window(drive.read_file(PT), drive.read_file(PX)));
+    }
+}
+
+// A small drive that the run fills: a mount of its own in a mount namespace
+// of this test process, where the system lets it make one.
 class FullDrive {
 public:
-    explicit FullDrive(const std::string& dir) : dir_(dir) {
+    FullDrive(const std::string& dir, const char* size) : dir_(dir) {
         if (::unshare(CLONE_NEWNS) != 0) return;
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return;
-        mounted_ = ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=256k") == 0;
+        mounted_ = ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
     }
     ~FullDrive() {
         if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
@@ -172,7 +219,7 @@ TEST(FullDriveRun, TheResultFilesCountWhatReachedThem) {
     testsupport::TempDrive drive;
     drive.write_file(DECK, example_deck());
     const std::string dat = drive.host("C:\\Kavro_win\\Kavro_dat");
-    FullDrive full(dat);
+    FullDrive full(dat, "256k");
     if (!full.mounted()) GTEST_SKIP() << "no mount of a small drive here";
     const auto run = testsupport::run_program(KAVRO77_PATH, drive.root(), "\n");
     const SeriesOnFile series = series_on_file(drive.read_file(PT));
@@ -185,6 +232,97 @@ TEST(FullDriveRun, TheResultFilesCountWhatReachedThem) {
     const char* failed = run.status == 13 ? PT : PX;
     const std::string prot = drive.read_file("C:\\Kavro_win\\Kavro-output.dat");
     EXPECT_NE(prot.find(testsupport::padded(failed, 40) + " IOSTAT= 117\r\n Disk full"), std::string::npos);
+}
+
+
+// The whole folder of the programs on a drive of 128 KiB, the protocol with
+// the result files: the profile file meets the full drive first.
+TEST(FullDriveRun, TheProfileHeaderCountsEveryWholePicture) {
+    testsupport::TempDrive drive;
+    FullDrive full(drive.host("C:\\Kavro_win"), "128k");
+    if (!full.mounted()) GTEST_SKIP() << "no mount of a small drive here";
+    for (const char* folder : {"C:\\Kavro_win\\Kavro_dat", "C:\\Kavro_win\\Kavro_plot"})
+        std::filesystem::create_directories(drive.host(folder));
+    drive.write_file(DECK, example_deck());
+    const auto run = testsupport::run_program(KAVRO77_PATH, drive.root(), "\n");
+    EXPECT_EQ(run.status, 12) << run.output;
+    const auto [pictures, whole_pictures] = pictures_on_file(drive.read_file(PX));
+    EXPECT_GT(whole_pictures, 0);
+    EXPECT_EQ(pictures, whole_pictures);
+    // Post-processed where its plot files find room (a drive of its own,
+    // which becomes drive C while it lives).
+    const std::string series = drive.read_file(PT), profiles = drive.read_file(PX);
+    testsupport::TempDrive roomy;
+    roomy.write_file(PT, series);
+    roomy.write_file(PX, profiles);
+    EXPECT_EQ(pictures_drawn(roomy), pictures_in_window(series, profiles));
+}
+
+// The times of the points a time-series file counts.
+std::vector<double> point_times(const std::string& file) {
+    std::vector<double> times;
+    const std::int32_t count = testsupport::int_at(file, 0);
+    for (std::int32_t k = 1; k <= count; ++k)
+        times.push_back(testsupport::double_at(file, static_cast<std::size_t>(k + 2) * PT_RECL));
+    return times;
+}
+
+double largest_step(const std::vector<double>& times) {
+    double h = 0.0;
+    for (std::size_t k = 1; k < times.size(); ++k) h = std::max(h, times[k] - times[k - 1]);
+    return h;
+}
+
+// The example deck to 1 us in 2 pictures, then restarts to 2 us in 4 and to
+// 6 us in 12; the last fills the drive and ends with a result file's error.
+// With room made, a restart goes on from the image saved before the points
+// the full drive lost, so the files end as those of the same path without the
+// fault: no gap where the drive ran full.
+TEST(FullDriveRun, ARestartAfterTheDriveRanFullLeavesNoGapInTheResults) {
+    const std::string to_1us = example_deck() + "TI=0.0,1.0E-6,2\n";
+    const std::string to_2us = example_deck() + "TI=0.0,2.0E-6,4\nLO=T,F,F,F,T,0\n";
+    const std::string to_6us = example_deck() + "TI=0.0,6.0E-6,12\nLO=T,F,F,F,T,0\n";
+    const auto run = [](const testsupport::TempDrive& drive, const std::string& deck) {
+        drive.write_file(DECK, deck);
+        return testsupport::run_program(KAVRO77_PATH, drive.root(), "\n");
+    };
+
+    testsupport::TempDrive plain;
+    for (const std::string& deck : {to_1us, to_2us, to_6us}) ASSERT_EQ(run(plain, deck).status, 0);
+    const std::vector<double> expected = point_times(plain.read_file(PT));
+    const std::int32_t expected_pictures = testsupport::int_at(plain.read_file(PX), 0);
+
+    testsupport::TempDrive drive;
+    const std::string dat = drive.host("C:\\Kavro_win\\Kavro_dat");
+    FullDrive full(dat, "8m");
+    if (!full.mounted()) GTEST_SKIP() << "no mount of a small drive here";
+    ASSERT_EQ(run(drive, to_1us).status, 0);
+    ASSERT_EQ(run(drive, to_2us).status, 0);
+    // Leave 60 KiB.
+    struct statvfs fs {};
+    ASSERT_EQ(::statvfs(dat.c_str(), &fs), 0);
+    const std::uint64_t free_bytes = std::uint64_t(fs.f_bavail) * fs.f_frsize;
+    ASSERT_GT(free_bytes, 60u * 1024);
+    const std::string filler = "C:\\Kavro_win\\Kavro_dat\\filler";
+    drive.write_file(filler, std::string(free_bytes - 60 * 1024, 'x'));
+    const auto failed = run(drive, to_6us);
+    EXPECT_TRUE(failed.status == 12 || failed.status == 13) << failed.output;
+    EXPECT_NE(failed.output.find(" Restart image of an earlier time kept; the result files are incomplete"),
+              std::string::npos)
+        << failed.output;
+
+    std::filesystem::remove(drive.host(filler));
+    const auto resumed = run(drive, to_6us);
+    ASSERT_EQ(resumed.status, 0) << resumed.output;
+    const std::vector<double> times = point_times(drive.read_file(PT));
+    ASSERT_FALSE(times.empty());
+    EXPECT_NEAR(static_cast<double>(times.size()), static_cast<double>(expected.size()), 3.0);
+    EXPECT_LE(largest_step(times), largest_step(expected) * (1.0 + 1e-9));
+    EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+    EXPECT_NEAR(times.back(), 6.0e-6, 1e-15);
+    const auto [pictures, whole_pictures] = pictures_on_file(drive.read_file(PX));
+    EXPECT_EQ(pictures, expected_pictures);
+    EXPECT_GE(whole_pictures, pictures);
 }
 
 }  // namespace

@@ -203,9 +203,38 @@ TEST(TransientRun, ARestartWithoutOutputsAndNoStepToTakeAppendsNothing) {
     EXPECT_EQ(drive.read_file(PROFILE_FILE), profiles);
 }
 
-// The same after a break: the end wrote the point and the picture of the
-// break's state, which a restart to that time must not write again.
-TEST(TransientRun, ARestartAtTheTimeOfABreakAppendsNothing) {
+// The image that such a restart saves is one more normal end at the same
+// time: the same restart again takes it, and so does one to a later end
+// time, which then runs on to its end.
+TEST(TransientRun, TheImageOfARestartAtItsEndTimeTakesEveryLaterRestart) {
+    testsupport::TempDrive drive;
+    ASSERT_EQ(run(drive, example_to_2us()).status, 0);
+    const std::int32_t points = testsupport::int_at(drive.read_file(SERIES_FILE), 0);
+    for (int again = 1; again <= 2; ++again) {
+        SCOPED_TRACE("the same end time, time " + std::to_string(again));
+        const auto r = run(drive, example_to_2us() + "LO=T,F,F,F,T,0\n");
+        ASSERT_EQ(r.status, 0) << r.output;
+        const auto prot = lines(drive.read_file(PROTOCOL));
+        EXPECT_EQ(count_containing(prot, " End TFIN = 2.000D-06 s. is reached."), 1);
+        EXPECT_EQ(testsupport::int_at(drive.read_file(SERIES_FILE), 0), points + again);
+    }
+    const auto r = run(drive, example_deck() + "TI=0.0,3.0E-6,10\nLO=T,F,F,F,T,0\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto prot = lines(drive.read_file(PROTOCOL));
+    EXPECT_EQ(count_containing(prot, "not valid"), 0);
+    EXPECT_EQ(count_containing(prot, " End TFIN = 3.000D-06 s. is reached."), 1);
+    const auto trace = trace_lines(prot);
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back().substr(0, 21), " T= 3.0000000D-06 s. ");
+    const std::string series = drive.read_file(SERIES_FILE);
+    EXPECT_NEAR(testsupport::double_at(series, 63), 3.0e-6, 1e-15);
+}
+
+// A restart from the image of a break at or beyond the new end time takes no
+// step but goes through the stages its run had left: the picture of the break
+// again under its number, a time point that repeats the last, and a normal
+// end, whose image a later restart goes on from.
+TEST(TransientRun, ARestartAtTheTimeOfABreakRepeatsItsOutputAndEndsNormally) {
     testsupport::TempDrive drive;
     sim::BRKFLG = 1;
     const auto r = anftest::simulate(drive, example_deck() + "LO=F,T,F,F,T,0\n");
@@ -214,13 +243,48 @@ TEST(TransientRun, ARestartAtTheTimeOfABreakAppendsNothing) {
     ASSERT_EQ(CB.ENTMOD, 6);
     const double t_break = CB.T * CB.TSCALE;
     const std::string series = drive.read_file(SERIES_FILE), profiles = drive.read_file(PROFILE_FILE);
-    char times[96];
-    std::snprintf(times, sizeof times, "TI=0.0,%.17E,10\n", t_break);
-    const auto r2 = run(drive, example_deck() + times + "LO=T,F,F,F,T,0\n");
-    EXPECT_EQ(r2.status, 0) << r2.output;
-    EXPECT_TRUE(trace_lines(lines(drive.read_file(PROTOCOL))).empty());
-    EXPECT_EQ(drive.read_file(SERIES_FILE), series);
-    EXPECT_EQ(drive.read_file(PROFILE_FILE), profiles);
+    const std::string image = drive.read_file(RESTART_FILE);
+    const std::int32_t points = testsupport::int_at(series, 0), pictures = testsupport::int_at(profiles, 0);
+    ASSERT_GT(points, 1);
+    ASSERT_GT(pictures, 0);
+    const std::size_t px_recl = 8 * (static_cast<std::size_t>(testsupport::int_at(profiles, 4)) + 1);
+    for (const double end : {t_break, 0.5 * t_break}) {
+        SCOPED_TRACE("end time " + std::to_string(end / t_break) + " of the break's");
+        drive.write_file(SERIES_FILE, series);
+        drive.write_file(PROFILE_FILE, profiles);
+        drive.write_file(RESTART_FILE, image);
+        char times[96];
+        std::snprintf(times, sizeof times, "TI=0.0,%.17E,10\n", end);
+        const auto r2 = run(drive, example_deck() + times + "LO=T,F,F,F,T,0\n");
+        EXPECT_EQ(r2.status, 0) << r2.output;
+        const auto prot = lines(drive.read_file(PROTOCOL));
+        EXPECT_TRUE(trace_lines(prot).empty());
+        EXPECT_EQ(count_containing(prot, " s. is reached."), 1);
+        EXPECT_EQ(count_containing(prot, "TYP ="), 0);
+
+        const std::string s2 = drive.read_file(SERIES_FILE);
+        ASSERT_EQ(s2.size(), series.size() + 72);
+        EXPECT_EQ(testsupport::int_at(s2, 0), points + 1);
+        EXPECT_EQ(s2.substr(72, series.size() - 72), series.substr(72));
+        EXPECT_EQ(s2.substr(series.size()), series.substr(series.size() - 72));  // the same state again
+
+        // The picture of the break is written again in its place.
+        const std::string p2 = drive.read_file(PROFILE_FILE);
+        EXPECT_EQ(testsupport::int_at(p2, 0), pictures);
+        EXPECT_EQ(p2.substr(px_recl), profiles.substr(px_recl));
+    }
+
+    // On from the image of that normal end.
+    const auto r3 = run(drive, example_to_2us() + "LO=T,F,F,F,T,0\n");
+    ASSERT_EQ(r3.status, 0) << r3.output;
+    const auto prot = lines(drive.read_file(PROTOCOL));
+    EXPECT_EQ(count_containing(prot, " End TFIN = 2.000D-06 s. is reached."), 1);
+    // The pictures go on behind the break's, the last at the new end time.
+    const std::string p3 = drive.read_file(PROFILE_FILE);
+    const std::int32_t n3 = testsupport::int_at(p3, 0);
+    ASSERT_GT(n3, pictures);
+    EXPECT_EQ(p3.size(), (21 * static_cast<std::size_t>(n3) + 7) * px_recl);
+    EXPECT_NEAR(testsupport::double_at(p3, (21 * static_cast<std::size_t>(n3 - 1) + 7) * px_recl), 2.0e-6, 1e-15);
 }
 
 TEST(TransientRun, ElapsedTimeLimitEndsTheRun) {
