@@ -3,7 +3,9 @@
 // under the name, never an empty one. Seen in the system calls of a run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,8 +45,8 @@ std::string synced_path(const std::string& line) {
                                                                                   : line.substr(open + 1, close - open - 1);
 }
 
-TEST(PostprocSyncedPlotFiles, EachPlotFileIsSyncedBeforeItsRenameAndTheFolderAfter) {
-    testsupport::TempDrive drive;
+// Result files of 30 points and the profile fixture's pictures.
+void write_results(const testsupport::TempDrive& drive) {
     SeriesFile series;
     series.points = made_points(30);
     drive.write_file(SERIES_FILE, series.bytes());
@@ -52,6 +54,11 @@ TEST(PostprocSyncedPlotFiles, EachPlotFileIsSyncedBeforeItsRenameAndTheFolderAft
     profile.comment1 = series.comment1;
     profile.comment2 = series.comment2;
     drive.write_file(PROFILE_FILE, profile.bytes());
+}
+
+TEST(PostprocSyncedPlotFiles, EachPlotFileIsSyncedBeforeItsRenameAndTheFolderAfter) {
+    testsupport::TempDrive drive;
+    write_results(drive);
     // Plain layout; time-series quantities 1 and 2; profile quantity 9.
     const tracedrun::TracedRun r = tracedrun::run_traced(
         {"-y", "-e", "trace=fsync,fdatasync,rename,renameat,renameat2"}, drive.root(), "\n\n\n1\n2\n0\n\n9\n0\n\n\n\n");
@@ -74,6 +81,54 @@ TEST(PostprocSyncedPlotFiles, EachPlotFileIsSyncedBeforeItsRenameAndTheFolderAft
         renamed.push_back(names[1].substr(names[1].rfind('/') + 1));
     }
     EXPECT_EQ(renamed, (std::vector<std::string>{"CURVIX01.PLT", "CURVIX02.PLT", "SURVIX09.PLT"})) << r.trace;
+}
+
+// A plot file whose data cannot be brought to the disk does not take its
+// name: the run fails, no file stands under that name, neither cut nor empty,
+// no temporary file is left, and the files that took their names before it
+// stay as they are. The syncs alternate: a file's data, then the folder.
+TEST(PostprocSyncedPlotFiles, AFailedSyncFailsTheRunAndTheFileTakesNoName) {
+    struct Case {
+        int failing_sync;
+        std::vector<std::string> before;  // the files committed before the failure
+        std::string failed;
+    };
+    const Case cases[] = {
+        {1, {}, "CURVIX01.PLT"},
+        {3, {"CURVIX01.PLT"}, "CURVIX02.PLT"},
+        {5, {"CURVIX01.PLT", "CURVIX02.PLT"}, "SURVIX09.PLT"},
+    };
+    const std::string answers = "\n\n\n1\n2\n0\n\n9\n0\n\n\n\n";
+    // The files as a run without a fault writes them.
+    std::map<std::string, std::string> whole;
+    {
+        testsupport::TempDrive drive;
+        write_results(drive);
+        const tracedrun::TracedRun r = tracedrun::run_traced({"-e", "trace=fsync"}, drive.root(), answers);
+        if (!r.ran) GTEST_SKIP() << "strace cannot trace here";
+        ASSERT_EQ(r.status, 0) << r.trace;
+        for (const char* name : {"CURVIX01.PLT", "CURVIX02.PLT"})
+            whole[name] = drive.read_file(std::string("C:\\Kavro_win\\Kavro_plot\\") + name);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failed);
+        testsupport::TempDrive drive;
+        write_results(drive);
+        const std::string inject = "inject=fsync:error=EIO:when=" + std::to_string(c.failing_sync);
+        const tracedrun::TracedRun r = tracedrun::run_traced({"-e", "trace=fsync", "-e", inject}, drive.root(), answers);
+        ASSERT_TRUE(r.ran);
+        EXPECT_EQ(r.status, 1) << r.trace;
+        EXPECT_NE(r.trace.find("(INJECTED)"), std::string::npos) << r.trace;
+
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(drive.host("C:\\Kavro_win\\Kavro_plot")))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) EXPECT_EQ(name.find(".partial-"), std::string::npos) << name;
+        EXPECT_FALSE(std::binary_search(names.begin(), names.end(), c.failed));
+        for (const std::string& name : c.before)
+            EXPECT_EQ(drive.read_file("C:\\Kavro_win\\Kavro_plot\\" + name), whole[name]) << name;
+    }
 }
 
 }  // namespace
