@@ -20,7 +20,8 @@ constexpr int FIELD = 14;       // columns of one value
 constexpr int PER_RECORD = 9;   // values per record
 constexpr int DECIMALS = 7;     // implied decimals of a field without a point
 
-// Quantity labels of the files 01 to 34, German first.
+// Quantity labels of the files 01 to 34, German first. The lifetimes (27,
+// 28) are in microseconds, as the post-processor writes and labels them.
 constexpr std::string_view LABELS[2 * NFILES] = {
     "Rekombinationszentren (cm**-3)",           "Recombination center (cm**-3)",
     "Elektronenrekombination (cm**-3/s)",       "Electron recombination (cm**-3/s)",
@@ -48,8 +49,8 @@ constexpr std::string_view LABELS[2 * NFILES] = {
     "Quasi-ferminiveau EFP-EV (V)",             "QUASI Fermi level EFP-EV (V)",
     "Electronenbeweglichkeit (cm**2/Vs)",       "Electron mobility (cm**2/Vs)",
     "Loecherbeweglichkeit (cm**2/Vs)",          "Hole mobility (cm**2/Vs)",
-    "Ladungstraegerlebensdauer Elektronen (s)", "Carrier life time electrons (s)",
-    "Ladungstraegerlebensdauer Loecher (s)",    "Carrier life time holes (s)",
+    "Ladungstraegerlebensdauer Elektr. (us)",   "Carrier life time electrons (us)",
+    "Ladungstraegerlebensdauer Loecher (us)",   "Carrier life time holes (us)",
     "Leitfaehigkeit der Elektronen (1/Ohm cm)", "Conductivity of electrons (1/Ohm cm)",
     "Leitfaehigkeit der Loecher (1/Ohm cm)",    "Conductivity of holes (1/Ohm cm)",
     "Widerst. Elektronen und Loecher (Ohm cm)", "Resist. of electrons and holes(Ohm cm)",

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -171,6 +172,45 @@ TEST_F(SurvixTest, LogOfMixedSignsDrawsCurvesThatVary) {
                 EXPECT_GT(bottom - top, 300);
             }
         }
+    }
+}
+
+// The post-processor writes the lifetimes (files 27 and 28) in
+// microseconds: the file list, the console summary, the picture's z unit and
+// its range line name them so in both languages.
+TEST_F(SurvixTest, LifetimesAreShownInMicroseconds) {
+    struct Case {
+        int lang;
+        int nn;
+        const char* listed;
+    };
+    const Case cases[] = {
+        {2, 27, " SURVIX27.PLT = Carrier life time electrons (us)\n"},
+        {2, 28, " SURVIX28.PLT = Carrier life time holes (us)\n"},
+        {1, 27, " SURVIX27.PLT = Ladungstraegerlebensdauer Elektr. (us)\n"},
+        {1, 28, " SURVIX28.PLT = Ladungstraegerlebensdauer Loecher (us)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listed);
+        survix::reset_state();
+        survix::LANG = c.lang;
+        put(c.nn, grid(4, 3, [](int i, int j) { return 0.5 * i + j; }, 1e-3, 1e-7));
+        survix_test::Recording rec(true);
+        // The file, then ENTER on every question: intersection lines, all.
+        const RunResult r = run([] { survix::SURVIX(); }, std::to_string(c.nn) + "\n\n\n\n\n\n\n\n\na\n");
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find(c.listed), std::string::npos) << r.output;
+        EXPECT_EQ(CB3D.ZUNIT.view(), "us      ");
+        EXPECT_NE(r.output.find(" zmin= 1.5000000E+00  zmax= 5.0000000E+00 us"), std::string::npos) << r.output;
+        bool unit = false, range = false;
+        for (const auto& t : rec.texts()) {
+            unit = unit || t.text == "z/us";
+            range = range || (t.text.rfind("x=", 0) == 0 && t.text.size() > 2 &&
+                              t.text.compare(t.text.size() - 2, 2, "us") == 0);
+        }
+        EXPECT_TRUE(unit);
+        EXPECT_TRUE(range);
+        std::remove(drive.host(plot_name(c.nn)).c_str());  // the next case lists only its own file
     }
 }
 
