@@ -20,7 +20,8 @@ constexpr int FIELD = 14;       // columns of one value
 constexpr int PER_RECORD = 9;   // values per record
 constexpr int DECIMALS = 7;     // implied decimals of a field without a point
 
-// Quantity labels of the files 01 to 34, German first.
+// Quantity labels of the files 01 to 34, German first. The lifetimes (27,
+// 28) are in microseconds, as the post-processor writes and labels them.
 constexpr std::string_view LABELS[2 * NFILES] = {
     "Rekombinationszentren (cm**-3)",           "Recombination center (cm**-3)",
     "Elektronenrekombination (cm**-3/s)",       "Electron recombination (cm**-3/s)",
@@ -48,8 +49,8 @@ constexpr std::string_view LABELS[2 * NFILES] = {
     "Quasi-ferminiveau EFP-EV (V)",             "QUASI Fermi level EFP-EV (V)",
     "Electronenbeweglichkeit (cm**2/Vs)",       "Electron mobility (cm**2/Vs)",
     "Loecherbeweglichkeit (cm**2/Vs)",          "Hole mobility (cm**2/Vs)",
-    "Ladungstraegerlebensdauer Elektronen (s)", "Carrier life time electrons (s)",
-    "Ladungstraegerlebensdauer Loecher (s)",    "Carrier life time holes (s)",
+    "Ladungstraegerlebensdauer Elektr. (us)",   "Carrier life time electrons (us)",
+    "Ladungstraegerlebensdauer Loecher (us)",   "Carrier life time holes (us)",
     "Leitfaehigkeit der Elektronen (1/Ohm cm)", "Conductivity of electrons (1/Ohm cm)",
     "Leitfaehigkeit der Loecher (1/Ohm cm)",    "Conductivity of holes (1/Ohm cm)",
     "Widerst. Elektronen und Loecher (Ohm cm)", "Resist. of electrons and holes(Ohm cm)",
@@ -352,18 +353,18 @@ platform::FText<8> unit_text(std::string_view label) {
 
 Text90 merge_header(const Text90& title, const Text90& comment1) {
     // Comment line 1 keeps its columns 1 to 72 (date and time of the run);
-    // the title's short header, right of its last run of two or more blanks
-    // from column 73 on (else columns 73 to 90), goes into the same columns.
+    // the title's short header goes into the same columns at its end. The
+    // header stands right-aligned in columns 73 to 90, after the name of the
+    // profile file, which ends in column 73. A header of 18 characters
+    // starts in column 73 itself, in place of the name's last letter; a
+    // shorter one leaves column 74 blank and starts at the first letter
+    // after it, so that the name's last letter stays out even where a
+    // single blank separates it from the header.
     constexpr int FIRST = 73;
     int p = FIRST;
-    int run = 0;
-    for (int c = FIRST; c <= 90; ++c) {
-        if (title(c) == ' ') {
-            ++run;
-        } else {
-            if (run >= 2) p = c;
-            run = 0;
-        }
+    if (title(FIRST + 1) == ' ') {
+        p = FIRST + 1;
+        while (p <= 90 && title(p) == ' ') ++p;
     }
     Text90 out = comment1;
     for (int c = p; c <= 90; ++c) out(c) = title(c);

@@ -215,14 +215,36 @@ void logarithm(const RunValues& v) {
     CB3D.LOGZ = true;
     const int n = CB3D.NX * CB3D.NY;
     auto lg = [](double z) { return std::fabs(z) < 1e-80 ? -80.0 : std::log10(std::fabs(z)); };
+    const double zmin = CB3D.ZMIN;
+    const double zmax = CB3D.ZMAX;
+    double lo = std::log10(std::max(std::fabs(zmin), 1e-80));
+    double hi = std::log10(std::max(std::fabs(zmax), 1e-80));
+    // Bounds of different signs come out of the logarithm reversed (-100..10
+    // gives 2 and 1); the limit to the range would then put every value on
+    // one bound and leave an empty picture.
+    if (lo > hi) std::swap(lo, hi);
+    // Bounds of equal magnitude (-100..100 gives 2 and 2) say nothing of the
+    // magnitudes inside; the range is then the one of the values' logarithms,
+    // each value taken within the linear range first.
+    const bool from_values = lo == hi;
+    double vlo = HUGE_VAL;
+    double vhi = -HUGE_VAL;
     each_array(v, [&](double* z) {
-        for (int k = 0; k < n; ++k) z[k] = lg(z[k]);
+        for (int k = 0; k < n; ++k) {
+            if (from_values) {
+                const double l = lg(std::max(zmin, std::min(zmax, z[k])));
+                vlo = std::min(vlo, l);
+                vhi = std::max(vhi, l);
+            }
+            z[k] = lg(z[k]);
+        }
     });
-    CB3D.ZMIN = std::log10(std::max(std::fabs(CB3D.ZMIN), 1e-80));
-    CB3D.ZMAX = std::log10(std::max(std::fabs(CB3D.ZMAX), 1e-80));
-    // Bounds of different signs may come out reversed or equal (-100 and 10
-    // give 2 and 1); they stay as converted, and the pictures widen a range
-    // that is not increasing.
+    if (from_values) {
+        lo = vlo;
+        hi = vhi;
+    }
+    CB3D.ZMIN = lo;
+    CB3D.ZMAX = hi;
 }
 
 void interpolation(const RunValues& v) {

@@ -1,11 +1,14 @@
 // The programs one after another on each other's files, driven through their
 // consoles as a user drives them: the simulator on the example deck, the
 // post-processor in both languages and with several thinnings, then the 2-D
-// viewer in both modes and the 3-D viewer on every file it lists. Every run
-// must end normally with its pictures; a reader that refuses what a writer of
-// the suite writes stops the chain here.
+// viewer in both modes and the 3-D viewer on every file it lists, and on the
+// electric field with a logarithmic z. Every run must end normally with its
+// pictures; a reader that refuses what a writer of the suite writes stops the
+// chain here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/display_tools.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_drive.h"
@@ -77,6 +81,8 @@ const Case CASES[] = {
 // view, hidden lines with colour 3, every line).
 std::string section_answers(const std::string& nn) { return nn + "\n\n\n\ny\n\n\n\n\na\n"; }
 std::string surface_answers(const std::string& nn) { return nn + "\n\n\n\ny\nn\nn\n\n2\n\ny\n3\n\n\n\n"; }
+// Lines on a logarithmic z in red (colour 2), one colour for all.
+std::string red_log_section_answers(const std::string& nn) { return nn + "\n\n\n\ny\n\n\n2\n\na\nn\n"; }
 // The combined choices ask neither for the z data nor for the kind of picture.
 std::string combined_answers(const std::string& nn) { return nn + "\n\n\ny\n\n\na\n"; }
 
@@ -136,6 +142,33 @@ protected:
         return in && std::string(head, 8) == "\x89PNG\r\n\x1a\n";
     }
 
+    // The coloured pixels (neither black, white nor grey: the curves, not
+    // the frame, axes and texts) of the one picture in the plot directory:
+    // how many, and the first and last row that holds one.
+    struct Coloured {
+        int count = 0, top = -1, bottom = -1, height = 0;
+    };
+    Coloured coloured_pixels() const {
+        Coloured found;
+        const std::set<std::string> made = pictures();
+        if (made.size() != 1) return found;
+        const std::string ppm = drive_.root() + "/picture.ppm";
+        const std::string cmd = "pngtopnm '" + plot_dir() + "/" + *made.begin() + "' > '" + ppm + "' 2>/dev/null";
+        testsupport::Picture p;
+        if (std::system(cmd.c_str()) != 0 || !testsupport::readPpm(ppm, p)) return found;
+        found.height = p.height;
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                const std::uint8_t* px = &p.rgb[3 * (static_cast<std::size_t>(y) * p.width + x)];
+                if (std::max({px[0], px[1], px[2]}) - std::min({px[0], px[1], px[2]}) < 100) continue;
+                ++found.count;
+                if (found.top < 0) found.top = y;
+                found.bottom = y;
+            }
+        }
+        return found;
+    }
+
     // The counts of the first record of a 3-D file: positions and pictures.
     std::pair<int, int> counts(const std::string& nn) const {
         std::ifstream in(plot_dir() + "/SURVIX" + nn + ".PLT");
@@ -182,6 +215,16 @@ TEST_P(Chain, EveryViewerShowsEveryFileThePostProcessorWrites) {
         view(c.viewers.survix, section_answers(nn), 1, "survix, intersection lines of " + nn);
     }
     view(c.viewers.survix, surface_answers("09"), 1, "survix, surface of 09");
+
+    // The electric field is negative nearly everywhere: on a logarithmic z
+    // its curves must rise and fall over a good part of the picture (the
+    // lines' values in the same colour at the right take a few rows only),
+    // not lie flat on one bound.
+    view(c.viewers.survix, red_log_section_answers("11"), 1, "survix, log lines of 11");
+    const Coloured lines = coloured_pixels();
+    EXPECT_GT(lines.count, 0);
+    EXPECT_GT(lines.bottom - lines.top, lines.height / 4) << lines.top << ".." << lines.bottom;
+
     // A sequence: one frame per picture time; the standard build shows the
     // first picture of the companion file before it.
     const std::size_t before = c.combined_viewer == std::string(SURVIX_EARLY_PATH) ? 0 : 1;

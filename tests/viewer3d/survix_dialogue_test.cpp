@@ -155,11 +155,15 @@ TEST_F(SurvixDialogue, LogarithmConvertsValuesAndBounds) {
     const Case cases[] = {
         {"plain", {1, 10, 100, 1000}, 1, 1000, 0, 3, {0, 1, 2, 3}},
         {"zero and tiny values", {0, 1e-90, -100, 10}, 0, 10, -80, 1, {-80, -80, 2, 1}},
-        // Bounds are converted as they are and keep their order, even
-        // when the logarithm reverses them (-100..10 gives 2 and 1) or
-        // makes them equal (-10..10 gives 1 and 1).
-        {"reversed bounds", {-100, -1, 0.1, 10}, -100, 10, 2, 1, {2, 0, -1, 1}},
-        {"equal bounds", {-10, 10, 10, -10}, -10, 10, 1, 1, {1, 1, 1, 1}},
+        // Bounds of different signs are put in order after the logarithm
+        // (-100..10 gives 1..2, not 2..1).
+        {"reversed bounds", {-100, -1, 0.1, 10}, -100, 10, 1, 2, {2, 0, -1, 1}},
+        // Bounds of equal magnitude (-100..100 gives 2 and 2): the range of
+        // the values' logarithms.
+        {"equal bounds", {-100, -0.01, 3, 100}, -100, 100, -2, 2, {2, -2, std::log10(3.0), 2}},
+        // A typed range of equal magnitude inside the data: the values
+        // count as limited to it first.
+        {"equal typed bounds", {-1000, 0.1, 5, 1000}, -10, 10, -1, 1, {3, -1, std::log10(5.0), 3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,7 +3,10 @@
 // surface picture.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -11,6 +14,7 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/support/process.h"
 #include "tests/viewer3d/survix_fixture.h"
+#include "tests/viewer3d/survix_plots_fixture.h"
 
 namespace survixtest {
 namespace survix_program_test {
@@ -79,8 +83,8 @@ TEST_F(SurvixTest, CombinedChoiceSkipsTheZDataAndKindQuestions) {
 }
 
 TEST_F(SurvixTest, NearPerspectiveWideBoxAndLogOfMixedSignsDrawFiniteViews) {
-    // z from -99.9 to 10.9: the log bounds are converted as they are and come
-    // out reversed; the pictures still get a finite view.
+    // z from -99.9 to 10.9: the log bounds come out in order (log 10.9 to
+    // log 99.9); the pictures get a finite view.
     put(9, grid(12, 9, [](int i, int j) { return (i - 11) * 10.0 + j * 0.1; }, 1e-3, 1e-7));
     // Ranges, z data, z range, log, no interpolation, surface, expansion
     // 100 times the square one, colour, angles with PER 1.0001, hidden
@@ -91,8 +95,8 @@ TEST_F(SurvixTest, NearPerspectiveWideBoxAndLogOfMixedSignsDrawFiniteViews) {
         const std::string input = std::string("09\n\n\n\ny\nn\nn\nn\n100\n\nn\n\n\n1.0001\n") + hidden;
         const RunResult r = run([] { survix::SURVIX(); }, input);
         EXPECT_EQ(r.status, 0) << r.output;
-        EXPECT_DOUBLE_EQ(CB3D.ZMIN, std::log10(99.9));
-        EXPECT_DOUBLE_EQ(CB3D.ZMAX, std::log10(10.9));
+        EXPECT_DOUBLE_EQ(CB3D.ZMIN, std::log10(10.9));
+        EXPECT_DOUBLE_EQ(CB3D.ZMAX, std::log10(99.9));
         for (double v : {CB3D.VDIST, CB3D.VSCAL, CB3D.VVZ, CB3D.X(1), CB3D.X(12), CB3D.T(9)}) {
             EXPECT_TRUE(std::isfinite(v));
         }
@@ -100,15 +104,114 @@ TEST_F(SurvixTest, NearPerspectiveWideBoxAndLogOfMixedSignsDrawFiniteViews) {
     }
 }
 
-TEST_F(SurvixTest, LogOfMixedSignsShowsTheConvertedBoundsInTheSummary) {
+TEST_F(SurvixTest, LogOfMixedSignsShowsTheBoundsInOrderInTheSummary) {
     put(9, grid(12, 9, [](int i, int j) { return (i - 11) * 10.0 + j * 0.1; }, 1e-3, 1e-7));
     // File 09, ranges, no z change, z range, log z, no interpolation,
     // intersection lines in colour 1 along x, all of them, then ENTER to the
     // end.
     const RunResult r = run([] { survix::SURVIX(); }, "09\n\n\n\ny\n\n\n\n\na\n");
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find(" zmin= 1.9995655E+00  zmax= 1.0374265E+00"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(" zmin= 1.0374265E+00  zmax= 1.9995655E+00"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(" Normal End of SURVIX"), std::string::npos);
+}
+
+// Files of mixed signs on a logarithmic z, as lines (colour 2, one colour
+// for all) and as a surface with hidden lines (colours 2 and 3): the lines
+// in red must rise and fall over a good part of the page, and the surface in
+// red and green must stand above its base, not lie flat on one bound. One file runs from -100 to +100 (bounds of equal magnitude),
+// the other like an electric field from -1.6e5 up to +37 (the logarithm
+// reverses its bounds).
+TEST_F(SurvixTest, LogOfMixedSignsDrawsCurvesThatVary) {
+    struct File {
+        const char* what;
+        double (*z)(int i, int j);
+    };
+    const File files[] = {
+        {"-100..+100", [](int i, int j) { return (i - 6.5) / 5.5 * 100.0 / j; }},
+        {"-1.6e5..+37", [](int i, int j) { return 37.0 - 1.6e5 * (i - 1) * (i - 1) / 121.0 / j; }},
+    };
+    struct Kind {
+        const char* what;
+        bool surface;
+        const char* answers;
+    };
+    const Kind kinds[] = {
+        // Ranges, z data, z range, log, no interpolation, lines, colour 2,
+        // along x, all, one colour.
+        {"lines", false, "09\n\n\n\ny\n\n\n2\n\na\nn\n"},
+        // ... a surface, square, colour 2, standard view, hidden lines in
+        // colour 3, every line.
+        {"surface", true, "09\n\n\n\ny\nn\nn\n\n2\n\ny\n3\n\n\n"},
+    };
+    for (const File& f : files) {
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(std::string(f.what) + " as " + k.what);
+            survix::reset_state();
+            put(9, grid(12, 3, f.z, 1e-3, 1e-7));
+            survix_test::Recording rec(true);
+            const RunResult r = run([] { survix::SURVIX(); }, k.answers);
+            EXPECT_EQ(r.status, 0) << r.output;
+            EXPECT_LT(CB3D.ZMIN, CB3D.ZMAX);
+            int top = INT_MAX, bottom = INT_MIN;
+            for (const auto& line : rec.lines()) {
+                if (line.colour != "RED" && line.colour != "GREEN") continue;
+                top = std::min({top, line.y1, line.y2});
+                bottom = std::max({bottom, line.y1, line.y2});
+            }
+            if (top > bottom) {
+                ADD_FAILURE() << "no coloured line";
+                continue;
+            }
+            if (k.surface) {
+                // The surface rises well above the highest corner of its
+                // base (page y grows downwards), as a flat one would not.
+                const int base_top = std::min({survix::page_y(CB3D.CV1), survix::page_y(CB3D.CV2),
+                                               survix::page_y(CB3D.CV3), survix::page_y(CB3D.CV4)});
+                EXPECT_LT(top, base_top - 150) << "base from " << base_top;
+            } else {
+                EXPECT_GT(bottom - top, 300);
+            }
+        }
+    }
+}
+
+// The post-processor writes the lifetimes (files 27 and 28) in
+// microseconds: the file list, the console summary, the picture's z unit and
+// its range line name them so in both languages.
+TEST_F(SurvixTest, LifetimesAreShownInMicroseconds) {
+    struct Case {
+        int lang;
+        int nn;
+        const char* listed;
+    };
+    const Case cases[] = {
+        {2, 27, " SURVIX27.PLT = Carrier life time electrons (us)\n"},
+        {2, 28, " SURVIX28.PLT = Carrier life time holes (us)\n"},
+        {1, 27, " SURVIX27.PLT = Ladungstraegerlebensdauer Elektr. (us)\n"},
+        {1, 28, " SURVIX28.PLT = Ladungstraegerlebensdauer Loecher (us)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listed);
+        survix::reset_state();
+        survix::LANG = c.lang;
+        put(c.nn, grid(4, 3, [](int i, int j) { return 0.5 * i + j; }, 1e-3, 1e-7));
+        survix_test::Recording rec(true);
+        // The file, then ENTER on every question: intersection lines, all.
+        const RunResult r = run([] { survix::SURVIX(); }, std::to_string(c.nn) + "\n\n\n\n\n\n\n\n\na\n");
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find(c.listed), std::string::npos) << r.output;
+        EXPECT_EQ(CB3D.ZUNIT.view(), "us      ");
+        EXPECT_NE(r.output.find(" zmin= 1.5000000E+00  zmax= 5.0000000E+00 us"), std::string::npos) << r.output;
+        bool unit = false, range = false;
+        for (const auto& t : rec.texts()) {
+            unit = unit || t.text == "z/us";
+            range = range || (t.text.rfind("x=", 0) == 0 && t.text.size() > 2 &&
+                              t.text.compare(t.text.size() - 2, 2, "us") == 0);
+        }
+        EXPECT_TRUE(unit);
+        EXPECT_TRUE(range);
+        std::remove(drive.host(plot_name(c.nn)).c_str());  // the next case lists only its own file
+    }
 }
 
 #if defined(SURVIX_EARLY_PATH)

@@ -289,6 +289,11 @@ TEST(SurvixHeader, CommentLineKeepsItsDateAndTakesTheShortHeader) {
         {std::string(60, 'b') + std::string(26, ' ') + "ABCD", std::string(14, ' ') + "ABCD"},
         // A single blank inside the header does not end it.
         {std::string(70, 'c') + std::string(9, ' ') + "J (A/cm**2)", std::string(7, ' ') + "J (A/cm**2)"},
+        // A header of 16 characters: one blank between it and the name of
+        // the profile file, whose last letter stays out.
+        {title_line("Displacement current density (A/cm**2)", "Jdispl (A/cm**2)"), "  Jdispl (A/cm**2)"},
+        // A header of 18 characters replaces that letter and comes whole.
+        {title_line("Conductivity of electrons (1/Ohm cm)", "E*MUN*N (1/Ohm cm)"), "E*MUN*N (1/Ohm cm)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

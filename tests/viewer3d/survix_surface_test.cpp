@@ -440,6 +440,44 @@ TEST(SurvixAxes, AxisBoxLabelsBothEdgesWithTitles) {
     EXPECT_EQ(rec.lines().size(), 11u + 7u);  // one tick mark per label
 }
 
+// A tick label stands beside its own tick: moved from the tick's page point
+// by the label offset along the other edge, and to the left by the text's
+// width less two or three text heights.
+TEST(SurvixAxes, TickLabelsStandBesideTheirTicks) {
+    box_over(0.0, 0.002);
+    OpenPage page;
+    Recording rec(true);
+    survix::AXBOX3(7, 18);
+    const auto ticks = rec.lines();
+    const auto texts = rec.texts();
+    ASSERT_EQ(ticks.size(), 11u + 7u);
+    ASSERT_EQ(texts.size(), 11u + 1u + 7u + 1u);
+    // Octant 7: axis A is x from corner 4 to corner 2, its ticks point along
+    // axis B, t from corner 4 to corner 3, whose ticks point back along A.
+    const double pi = std::acos(-1.0);
+    const double phi = std::atan((CB3D.CV2 - CB3D.CV4) / (CB3D.CU2 - CB3D.CU4));
+    const double psi = std::atan((CB3D.CV3 - CB3D.CV4) / (CB3D.CU3 - CB3D.CU4));
+    const double l2 = std::hypot(CB3D.CU3 - CB3D.CU4, CB3D.CV3 - CB3D.CV4);
+    const int h = 18;
+    struct Case {
+        const char* label;
+        std::size_t tick, text;
+        double offset_u, offset_v;
+        int width_shift;
+    };
+    const Case cases[] = {
+        {"   2.0", 10, 10, 0.01 * l2 * std::cos(psi), 0.04 * l2 * std::sin(psi), -(h * (3 + 12)) / 4 + 3 * h},
+        {"+6", 17, 18, 0.1 * l2 * std::cos(phi - pi), 0.04 * l2 * std::sin(phi - pi), -(h * (2 + 24)) / 4 + 2 * h},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(texts[c.text].text, c.label);
+        const auto& tick = ticks[c.tick];
+        EXPECT_NEAR(texts[c.text].a, tick.x1 + c.offset_u * CB3D.SCX + c.width_shift, 1.0);
+        EXPECT_NEAR(texts[c.text].b, tick.y1 + c.offset_v * CB3D.SCY, 1.0);
+    }
+}
+
 TEST(SurvixAxes, AxisWithoutTicksPutsItsTitleAtTheMiddleOfItsEdge) {
     box_over(0.21, 0.36);
     CB3D.XMIN = 0.21;

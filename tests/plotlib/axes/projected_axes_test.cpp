@@ -1,7 +1,7 @@
 // Projected 3-D axes: where the three axes lie for each quadrant of the view
 // point, decade ticks of a logarithmic axis, the label angles of the three
-// label modes, exponent labels that round to zero, and axes whose step is
-// too small for their length.
+// label modes and the labels' places along their axis, exponent labels that
+// round to zero, and axes whose step is too small for their length.
 #include "plotlib/axes/projected_axes.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +137,31 @@ TEST_F(ProjectedAxes, LabelAnglesOfTheThreeModes) {
         const int yExpected = c.yAlongX ? xDeg : c.yAlongY ? yDeg : 0;
         for (int i = 6; i < 12; ++i) EXPECT_EQ(texts[i].angle, yExpected) << i;
         for (int i = 12; i < 18; ++i) EXPECT_EQ(texts[i].angle, 0) << i;
+        close();
+        texts.clear();
+    }
+}
+
+// Each label stands at its own value: from one x label to the next the
+// page position moves as the axis point moves by one step, give or take the
+// change of the label's width (less than a character's height), in every
+// label mode.
+TEST_F(ProjectedAxes, LabelsAdvanceAlongTheirAxis) {
+    for (int mode : {1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        open("VIRT");
+        d3().projectedAxes = mode;
+        graf3d_all(0, 10, 0, 2);
+        ASSERT_EQ(texts.size(), 18u);
+        const double slack = state().charHeight;
+        for (int i = 1; i < 6; ++i) {
+            const Line step = user_line(2.0 * (i - 1), 0, 0, 2.0 * i, 0, 0);
+            const double dx = step.bx - step.ax, dy = step.by - step.ay;
+            // Steps so long that a label off its place cannot pass.
+            ASSERT_GT(std::fabs(dx), 2 * slack);
+            EXPECT_NEAR(texts[i].x - texts[i - 1].x, dx, slack) << i;
+            EXPECT_NEAR(texts[i].y - texts[i - 1].y, dy, slack) << i;
+        }
         close();
         texts.clear();
     }
