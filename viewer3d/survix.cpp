@@ -225,21 +225,25 @@ void logarithm(const RunValues& v) {
     if (lo > hi) std::swap(lo, hi);
     // Bounds of equal magnitude (-100..100 gives 2 and 2) say nothing of the
     // magnitudes inside; the range is then the one of the values' logarithms,
-    // each value taken within the linear range first.
+    // each value taken within the linear range first. A zero has no
+    // logarithm: its stand-in at the floor would squeeze every curve into
+    // the top of the range, so zeros stay out of it and are drawn on its
+    // lower bound.
     const bool from_values = lo == hi;
     double vlo = HUGE_VAL;
     double vhi = -HUGE_VAL;
     each_array(v, [&](double* z) {
         for (int k = 0; k < n; ++k) {
-            if (from_values) {
-                const double l = lg(std::max(zmin, std::min(zmax, z[k])));
+            const double limited = std::max(zmin, std::min(zmax, z[k]));
+            if (from_values && std::fabs(limited) >= 1e-80) {
+                const double l = lg(limited);
                 vlo = std::min(vlo, l);
                 vhi = std::max(vhi, l);
             }
             z[k] = lg(z[k]);
         }
     });
-    if (from_values) {
+    if (from_values && vlo <= vhi) {
         lo = vlo;
         hi = vhi;
     }

@@ -7,6 +7,7 @@
 #include "simulator/physics/centre_occupancy.h"
 #include "simulator/physics/centre_rates.h"
 #include "simulator/physics/quasi_fermi_levels.h"
+#include "simulator/results/result_file_fault.h"
 
 namespace sim {
 
@@ -16,6 +17,8 @@ void cb_initialize() {
     occupancy_arrays_changed();
     rate_arrays_changed();
     quasi_fermi_levels_written();
+    // The result files of a new run lack nothing yet.
+    RESULT_FILES_BEHIND = false;
     // Every part of the program ends its run through PRGEND from here on.
     register_program_end(program_end);
 

@@ -20,7 +20,6 @@
 #include "simulator/ground/startup_state.h"
 #include "simulator/physics/bandt.h"
 #include "simulator/results/live_plot_record.h"
-#include "simulator/results/result_file_fault.h"
 
 namespace sim {
 
@@ -181,7 +180,6 @@ void devsim_startup() {
     // Until a new run replaces them, an earlier run's result files are not
     // this run's to delete.
     RESULT_FILES_OWNED = {!STARTUP.EXPT, !STARTUP.EXPX, !STARTUP.EXRST};
-    RESULT_FILES_BEHIND = false;
 
     int s = platform::open_unit(CB.IUPT, platform::direct_access_spec(pt_name, 72));
     if (s != 0) result_file_failure(19, pt_name, s, STARTUP.EXPT, 8);

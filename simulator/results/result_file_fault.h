@@ -28,7 +28,8 @@ std::int64_t drop_held_records(int unit, int recl);
 // reached, other than the one whose write failed (a run resumed from the
 // end's image writes that one again). A restart image of such a state would
 // leave a gap in the file that no later run fills, so none is saved; a
-// restart goes on from the image saved before. Cleared when a run starts.
+// restart goes on from the image saved before. Cleared with the record
+// (cb_initialize).
 inline bool RESULT_FILES_BEHIND = false;
 
 }  // namespace sim

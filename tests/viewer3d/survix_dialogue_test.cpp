@@ -161,6 +161,10 @@ TEST_F(SurvixDialogue, LogarithmConvertsValuesAndBounds) {
         // Bounds of equal magnitude (-100..100 gives 2 and 2): the range of
         // the values' logarithms.
         {"equal bounds", {-100, -0.01, 3, 100}, -100, 100, -2, 2, {2, -2, std::log10(3.0), 2}},
+        // Zeros, whose stand-in lies at the floor, leave that range as it is;
+        // only zeros keep the bounds.
+        {"equal bounds and zeros", {-100, 0, 0.01, 100}, -100, 100, -2, 2, {2, -80, -2, 2}},
+        {"equal bounds, only zeros", {0, 0, 0, 0}, -100, 100, 2, 2, {-80, -80, -80, -80}},
         // A typed range of equal magnitude inside the data: the values
         // count as limited to it first.
         {"equal typed bounds", {-1000, 0.1, 5, 1000}, -10, 10, -1, 1, {3, -1, std::log10(5.0), 3}},

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "simulator/ground/startup_state.h"
 #include "simulator/physics/centre_occupancy.h"
 #include "simulator/physics/centre_rates.h"
+#include "simulator/results/result_file_fault.h"
 #include "simulator/results/result_writers.h"
 #include "tests/support/restart_state.h"
 #include "tests/support/sim_state.h"
@@ -272,6 +274,36 @@ TEST_F(RestartImage, SavesAlternateBetweenTheTwoPositions) {
         EXPECT_EQ(CB.WRFLAG, expected_flag[g - 1]);
         EXPECT_EQ(sim::cb_reals(CB)[100000], 1000.0 * g + 100000.0);
     }
+}
+
+// A run resumed from an image appends to the result files, so the image is of
+// a state they hold whole: what their units still hold back reaches them
+// before the save, and when an earlier failure lost a part of that state,
+// no image is saved and the one before stays as it was.
+TEST_F(RestartImage, AnImageIsSavedOnlyOfAStateTheResultFilesHoldWhole) {
+    const char* series = "C:\\Kavro_win\\Kavro_dat\\Datpt.dat";
+    ASSERT_EQ(platform::open_unit(CB.IUPT, platform::direct_access_spec(series, 72)), 0);
+    const double point[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    ASSERT_EQ(platform::write_direct(CB.IUPT, 4, point, sizeof point), 0);  // held back
+    generation_state(1);
+    int flag = 0;
+    sim::WRREST(flag);
+    ASSERT_EQ(flag, 0);
+    EXPECT_EQ(std::filesystem::file_size(drive.host(series)), 4u * 72);
+    platform::close_unit(CB.IUPT);
+
+    platform::flush_unit(CB.IURST);
+    const std::string before = drive.read_file(RST);
+    const std::int32_t slot = CB.WRFLAG;
+    generation_state(2);
+    CB.WRFLAG = slot;
+    sim::RESULT_FILES_BEHIND = true;
+    flag = 1;
+    sim::WRREST(flag);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(CB.WRFLAG, slot);
+    platform::flush_unit(CB.IURST);
+    EXPECT_TRUE(drive.read_file(RST) == before) << "the image before was replaced";
 }
 
 // A save broken off after any of its records, or before its record 1 reaches
