@@ -60,6 +60,15 @@ std::string msg(int k) { return std::string(sim::MSG(k)); }
 // what these runs look at (end time, trace, restart) needs no turn-off.
 std::string example_to_2us() { return example_deck() + "TI=0.0,2.0E-6,10\n"; }
 
+// The protocol of a run that stepped to its end time and ended there
+// normally; us is the end time in microseconds with one decimal ("3.0").
+void expect_stepped_to_end(const std::vector<std::string>& prot, const std::string& us) {
+    EXPECT_EQ(count_containing(prot, " End TFIN = " + us + "00D-06 s. is reached."), 1);
+    const auto trace = trace_lines(prot);
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back().substr(0, 21), " T= " + us + "000000D-06 s. ");
+}
+
 testsupport::ProcessResult run(const testsupport::TempDrive& drive, const std::string& deck) {
     drive.write_file(DECK, deck);
     return testsupport::run_program(KAVRO77_PATH, drive.root(), "\n");
@@ -222,10 +231,7 @@ TEST(TransientRun, TheImageOfARestartAtItsEndTimeTakesEveryLaterRestart) {
     ASSERT_EQ(r.status, 0) << r.output;
     const auto prot = lines(drive.read_file(PROTOCOL));
     EXPECT_EQ(count_containing(prot, "not valid"), 0);
-    EXPECT_EQ(count_containing(prot, " End TFIN = 3.000D-06 s. is reached."), 1);
-    const auto trace = trace_lines(prot);
-    ASSERT_FALSE(trace.empty());
-    EXPECT_EQ(trace.back().substr(0, 21), " T= 3.0000000D-06 s. ");
+    expect_stepped_to_end(prot, "3.0");
     const std::string series = drive.read_file(SERIES_FILE);
     EXPECT_NEAR(testsupport::double_at(series, 63), 3.0e-6, 1e-15);
 }
@@ -338,12 +344,9 @@ TEST(TransientRun, WithoutOutputsTheRunStillReachesTheEndTime) {
     const auto r = run(drive, example_deck() + "TI=0.0,2.0E-6,0\n");
     ASSERT_EQ(r.status, 0) << r.output;
     const auto prot = lines(drive.read_file(PROTOCOL));
-    EXPECT_EQ(count_containing(prot, " End TFIN = 2.000D-06 s. is reached."), 1);
+    expect_stepped_to_end(prot, "2.0");
     // no result block in the loop: only the one of the stationary state
     EXPECT_EQ(count_containing(prot, " Result number="), 1);
-    const auto trace = trace_lines(prot);
-    ASSERT_FALSE(trace.empty());
-    EXPECT_EQ(trace.back().substr(0, 21), " T= 2.0000000D-06 s. ");
 }
 
 TEST(TransientRun, DamagedRestartImagesEndTheRunWithoutHarm) {
