@@ -69,6 +69,15 @@ void expect_stepped_to_end(const std::vector<std::string>& prot, const std::stri
     EXPECT_EQ(trace.back().substr(0, 21), " T= " + us + "000000D-06 s. ");
 }
 
+// The time series after a restart that took no step: the points before as
+// they were, and one more point of the same state.
+void expect_last_point_repeated(const std::string& before, const std::string& after) {
+    ASSERT_EQ(after.size(), before.size() + 72);
+    EXPECT_EQ(testsupport::int_at(after, 0), testsupport::int_at(before, 0) + 1);
+    EXPECT_EQ(after.substr(72, before.size() - 72), before.substr(72));
+    EXPECT_EQ(after.substr(before.size()), before.substr(before.size() - 72));
+}
+
 testsupport::ProcessResult run(const testsupport::TempDrive& drive, const std::string& deck) {
     drive.write_file(DECK, deck);
     return testsupport::run_program(KAVRO77_PATH, drive.root(), "\n");
@@ -182,11 +191,7 @@ TEST(TransientRun, ARestartAtTheImagesEndTimeMakesOneMoreOutputThere) {
         EXPECT_EQ(count_containing(prot, " Result number="), 1);
         EXPECT_TRUE(trace_lines(prot).empty());
 
-        const std::string s2 = drive.read_file(SERIES_FILE);
-        ASSERT_EQ(s2.size(), series.size() + 72);
-        EXPECT_EQ(testsupport::int_at(s2, 0), points + 1);
-        EXPECT_EQ(s2.substr(72, series.size() - 72), series.substr(72));
-        EXPECT_EQ(s2.substr(series.size()), series.substr(series.size() - 72));  // the same state again
+        expect_last_point_repeated(series, drive.read_file(SERIES_FILE));
 
         const std::string p2 = drive.read_file(PROFILE_FILE);
         ASSERT_EQ(p2.size(), profiles.size() + 21 * px_recl);
@@ -268,11 +273,7 @@ TEST(TransientRun, ARestartAtTheTimeOfABreakRepeatsItsOutputAndEndsNormally) {
         EXPECT_EQ(count_containing(prot, " s. is reached."), 1);
         EXPECT_EQ(count_containing(prot, "TYP ="), 0);
 
-        const std::string s2 = drive.read_file(SERIES_FILE);
-        ASSERT_EQ(s2.size(), series.size() + 72);
-        EXPECT_EQ(testsupport::int_at(s2, 0), points + 1);
-        EXPECT_EQ(s2.substr(72, series.size() - 72), series.substr(72));
-        EXPECT_EQ(s2.substr(series.size()), series.substr(series.size() - 72));  // the same state again
+        expect_last_point_repeated(series, drive.read_file(SERIES_FILE));
 
         // The picture of the break is written again in its place.
         const std::string p2 = drive.read_file(PROFILE_FILE);
