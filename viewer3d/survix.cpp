@@ -219,17 +219,18 @@ void logarithm(const RunValues& v) {
     const double zmax = CB3D.ZMAX;
     double lo = std::log10(std::max(std::fabs(zmin), 1e-80));
     double hi = std::log10(std::max(std::fabs(zmax), 1e-80));
-    // Bounds of different signs come out of the logarithm reversed (-100..10
-    // gives 2 and 1); the limit to the range would then put every value on
-    // one bound and leave an empty picture.
+    // Negative bounds come out of the logarithm reversed (-100..-10 gives 2
+    // and 1); the limit to the range would then put every value on one
+    // bound and leave an empty picture.
     if (lo > hi) std::swap(lo, hi);
-    // Bounds of equal magnitude (-100..100 gives 2 and 2) say nothing of the
-    // magnitudes inside; the range is then the one of the values' logarithms,
-    // each value taken within the linear range first. A zero has no
-    // logarithm: its stand-in at the floor would squeeze every curve into
-    // the top of the range, so zeros stay out of it and are drawn on its
-    // lower bound.
-    const bool from_values = lo == hi;
+    // A range that holds zero (-100..10, or -100..100, which gives 2 and 2)
+    // bounds the magnitudes inside it from above only: the values near zero
+    // would all lie below the smaller bound's logarithm and be drawn on it.
+    // The range is then the one of the values' logarithms, each value taken
+    // within the linear range first. A zero has no logarithm: its stand-in
+    // at the floor would squeeze every curve into the top of the range, so
+    // zeros stay out of it and are drawn on its lower bound.
+    const bool from_values = lo == hi || (zmin < 0.0 && zmax > 0.0);
     double vlo = HUGE_VAL;
     double vhi = -HUGE_VAL;
     each_array(v, [&](double* z) {

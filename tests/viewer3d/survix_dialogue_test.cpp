@@ -155,11 +155,14 @@ TEST_F(SurvixDialogue, LogarithmConvertsValuesAndBounds) {
     const Case cases[] = {
         {"plain", {1, 10, 100, 1000}, 1, 1000, 0, 3, {0, 1, 2, 3}},
         {"zero and tiny values", {0, 1e-90, -100, 10}, 0, 10, -80, 1, {-80, -80, 2, 1}},
-        // Bounds of different signs are put in order after the logarithm
-        // (-100..10 gives 1..2, not 2..1).
-        {"reversed bounds", {-100, -1, 0.1, 10}, -100, 10, 1, 2, {2, 0, -1, 1}},
-        // Bounds of equal magnitude (-100..100 gives 2 and 2): the range of
-        // the values' logarithms.
+        // Negative bounds are put in order after the logarithm (-100..-10
+        // gives 1..2, not 2..1).
+        {"negative bounds", {-100, -50, -20, -10}, -100, -10, 1, 2, {2, std::log10(50.0), std::log10(20.0), 1}},
+        // A range that holds zero bounds the magnitudes from above only: the
+        // range of the values' logarithms (-100..10 with values down to 0.1
+        // in magnitude gives -1..2), also where the bounds are of equal
+        // magnitude (-100..100 gives 2 and 2).
+        {"bounds of different signs", {-100, -1, 0.1, 10}, -100, 10, -1, 2, {2, 0, -1, 1}},
         {"equal bounds", {-100, -0.01, 3, 100}, -100, 100, -2, 2, {2, -2, std::log10(3.0), 2}},
         // Zeros, whose stand-in lies at the floor, leave that range as it is;
         // only zeros keep the bounds.
