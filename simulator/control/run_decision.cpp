@@ -58,16 +58,21 @@ void build_comment_lines() {
     platform::stop_program(EARLY_STOP_STATUS);
 }
 
+// A restart that cannot go on leaves the drive as it found it: files that
+// existed before this start are kept; those that the start-up has just
+// created empty are removed again. An empty restart file left behind would
+// be taken by the next restart for an image, which it is not.
+[[noreturn]] void restart_refused(int message) {
+    platform::close_unit(CB.IUPT, !STARTUP.EXPT);
+    platform::close_unit(CB.IUPX, !STARTUP.EXPX);
+    platform::close_unit(CB.IURST, !STARTUP.EXRST);
+    early_stop(message);
+}
+
 void restart_run() {
     // The profile file must come from a run with this deck's mesh.
-    if (CB.NMAX != STARTUP.NX) early_stop(7);
-    if (!STARTUP.EXRST) {
-        // Files that existed before this start are kept; those that the
-        // start-up has just created empty are removed again.
-        platform::close_unit(CB.IUPT, !STARTUP.EXPT);
-        platform::close_unit(CB.IUPX, !STARTUP.EXPX);
-        early_stop(6);
-    }
+    if (CB.NMAX != STARTUP.NX) restart_refused(7);
+    if (!STARTUP.EXRST) restart_refused(6);
     RDREST();
     CB.TABINI = true;
     SWST();

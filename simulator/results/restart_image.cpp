@@ -347,11 +347,14 @@ std::string image_fault(const std::vector<double>& reals, const std::vector<unsi
     if (!k.fault().empty()) return k.fault();
     // No step the loop chooses is larger than its step bounds allow.
     const double step_max = std::max({dtmaxs, dtmin / 1e-8, dtmins}) * (1.0 + 1e-4) + std::max(dtmin, 1e-12 * t);
-    // A step cut to an output time may have no length at all: an output made
-    // at the present time, with no step taken (a restart at the image's end
-    // time saves such a state). The loop sets H anew before it uses it then.
+    // A step cut to an output time ends there. An output made at the present
+    // time, with no step taken, leaves the cut step H = TNEXT - T: zero at the
+    // image's own end time, negative when a restart's end time lay before the
+    // image's time. The loop sets H anew before it uses it then.
     const bool cut_step = image_int(tail, offsetof(CBRecord, HITOUT)) != 0;
-    k.real_range(KAVRO_FIELD(H), cut_step ? 0.0 : dtmin, step_max);
+    const double h = k.real_word(offsetof(CBRecord, H));
+    const bool output_without_step = cut_step && h == k.real_word(offsetof(CBRecord, TNEXT)) - t;
+    k.real_range(KAVRO_FIELD(H), output_without_step ? -t : cut_step ? 0.0 : dtmin, step_max);
     k.real_range(KAVRO_FIELD(DT), 1e-300, step_max);
     k.real_range(KAVRO_FIELD(TOLD1), 0.0, t);
     k.ordered(KAVRO_FIELD(TOLD2), KAVRO_FIELD(TOLD1));
@@ -409,6 +412,16 @@ int settle_result_files() {
     if (settle_time_series() != 0) return 13;
     if (settle_profiles() != 0) return 12;
     return 0;
+}
+
+// The flag that record 1 of the restart file holds, read after a failed
+// save: what the unit still held back of the save is dropped first, so that
+// the file answers, not the unit. 0 when it names no image.
+std::int32_t flag_on_file() {
+    if (drop_held_records(CB.IURST, 8 * CB.LREC) < 1) return 0;
+    std::int32_t flag = 0;
+    if (platform::read_direct(CB.IURST, 1, &flag, 4) != 0) return 0;
+    return flag == 1 || flag == 2 ? flag : 0;
 }
 
 }  // namespace
@@ -471,17 +484,20 @@ void WRREST(int& RETFLG) {
         RETFLG = 0;
         return;
     }
-    // Record 1 still names the previous image, which the next save then
-    // writes over; the flag in CB follows the file.
-    if (rec != 1) CB.WRFLAG = CB.WRFLAG == 1 ? 2 : 1;
 
+    const std::string name = unit_name40(CB.IURST);
     const auto report = [&](int unit) {
         platform::write_fmt(unit, "(/, A, /, ' ', A40, /, ' IOSTAT=', I4, '  RECNR=', I3)",
-                            {MSGT(146), unit_name40(CB.IURST), ios, rec});
+                            {MSGT(146), name, ios, rec});
         IOSMSG(ios, unit);
     };
     if (CB.IUERR == CB.IUPROT) NEWPAG(CB.IUPROT, CB.LINES, 4);
     report(CB.IUERR);
+    // The flag in CB follows what record 1 of the file names now: the image
+    // before this save, or none when this was the run's first. The end keeps
+    // the file only when it names an image, and a next save writes the copy
+    // not in use.
+    CB.WRFLAG = flag_on_file();
     if (RETFLG == 0) PRGEND(14);
     // The run goes on to its end without the image: the user must learn of it
     // even when the faults go to the protocol.

@@ -18,10 +18,11 @@ void report_result_file_fault(int unit, std::string_view message, int ios);
 // limit): what reached the file is then whole up to some record.
 bool out_of_room(int ios);
 
-// After a result file ran out of room: what its unit still holds back cannot
-// follow the part of it that reached the file, so the unit drops it (closed
-// and opened again, a direct-access unit of records of recl bytes). The
-// number of whole records in the file; -1 when it cannot be opened again.
+// After a result file ran out of room, or a save of the restart image failed:
+// what its unit still holds back cannot follow the part of it that reached
+// the file, so the unit drops it (closed and opened again, a direct-access
+// unit of records of recl bytes). The number of whole records in the file;
+// -1 when it cannot be opened again.
 std::int64_t drop_held_records(int unit, int recl);
 
 // Whether a result file lacks a point or picture of the state the run has

@@ -108,8 +108,10 @@ Stage schedule_next_step(LoopState& s) {
         c.TNEXT = c.T + c.DTOUTS;
         if (c.TNEXT + tol >= c.TFINS) c.TNEXT = c.TFINS;
         c.TNEXTF = (c.ONE - c.EM12) * c.TNEXT;
-    } else if (c.DTOUT == 0) {
+    } else if (c.DTOUT == 0 || c.TNEXT > c.TFINS) {
         // Without outputs the only time the steps must hit is the end time.
+        // So it is for a run resumed with an end time before the output time
+        // that its image had scheduled: the steps would pass the end time.
         c.TNEXT = c.TFINS;
         c.TNEXTF = (c.ONE - c.EM12) * c.TNEXT;
     }

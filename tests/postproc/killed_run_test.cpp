@@ -19,7 +19,7 @@
 #include "postproc/postproc_state.h"
 #include "tests/postproc/profile_fixture.h"
 #include "tests/postproc/time_series_fixture.h"
-#include "tests/postproc/traced_run.h"
+#include "tests/support/traced_run.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_drive.h"
 
@@ -165,7 +165,7 @@ TEST(PostprocKilledRun, AKillDuringTheClearingLeavesNoEmptyPlotFile) {
         const std::string old_name = postproc::plot_file_name(postproc::SURFACE_STEM, 32);
         drive.write_file(old_name, "old\r\n");
         const std::string at = "inject=unlink,unlinkat:signal=KILL:when=" + std::to_string(n);
-        const tracedrun::TracedRun r = tracedrun::run_traced({"-e", at}, drive.root(), ANSWERS);
+        const tracedrun::TracedRun r = tracedrun::run_traced(KAVROP77_PATH, {"-e", at}, drive.root(), ANSWERS);
         if (!r.ran) GTEST_SKIP() << "strace cannot trace here";
         ASSERT_EQ(r.status, 128 + SIGKILL) << r.trace;
         std::vector<std::string> left;

@@ -11,7 +11,7 @@
 
 #include "tests/postproc/profile_fixture.h"
 #include "tests/postproc/time_series_fixture.h"
-#include "tests/postproc/traced_run.h"
+#include "tests/support/traced_run.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_drive.h"
 
@@ -60,8 +60,9 @@ TEST(PostprocSyncedPlotFiles, EachPlotFileIsSyncedBeforeItsRenameAndTheFolderAft
     testsupport::TempDrive drive;
     write_results(drive);
     // Plain layout; time-series quantities 1 and 2; profile quantity 9.
-    const tracedrun::TracedRun r = tracedrun::run_traced(
-        {"-y", "-e", "trace=fsync,fdatasync,rename,renameat,renameat2"}, drive.root(), "\n\n\n1\n2\n0\n\n9\n0\n\n\n\n");
+    const tracedrun::TracedRun r =
+        tracedrun::run_traced(KAVROP77_PATH, {"-y", "-e", "trace=fsync,fdatasync,rename,renameat,renameat2"},
+                              drive.root(), "\n\n\n1\n2\n0\n\n9\n0\n\n\n\n");
     if (!r.ran) GTEST_SKIP() << "strace cannot trace here";
     EXPECT_EQ(r.status, 0) << r.trace;
 
@@ -104,7 +105,8 @@ TEST(PostprocSyncedPlotFiles, AFailedSyncFailsTheRunAndTheFileTakesNoName) {
     {
         testsupport::TempDrive drive;
         write_results(drive);
-        const tracedrun::TracedRun r = tracedrun::run_traced({"-e", "trace=fsync"}, drive.root(), answers);
+        const tracedrun::TracedRun r =
+            tracedrun::run_traced(KAVROP77_PATH, {"-e", "trace=fsync"}, drive.root(), answers);
         if (!r.ran) GTEST_SKIP() << "strace cannot trace here";
         ASSERT_EQ(r.status, 0) << r.trace;
         for (const char* name : {"CURVIX01.PLT", "CURVIX02.PLT"})
@@ -115,7 +117,8 @@ TEST(PostprocSyncedPlotFiles, AFailedSyncFailsTheRunAndTheFileTakesNoName) {
         testsupport::TempDrive drive;
         write_results(drive);
         const std::string inject = "inject=fsync:error=EIO:when=" + std::to_string(c.failing_sync);
-        const tracedrun::TracedRun r = tracedrun::run_traced({"-e", "trace=fsync", "-e", inject}, drive.root(), answers);
+        const tracedrun::TracedRun r =
+            tracedrun::run_traced(KAVROP77_PATH, {"-e", "trace=fsync", "-e", inject}, drive.root(), answers);
         ASSERT_TRUE(r.ran);
         EXPECT_EQ(r.status, 1) << r.trace;
         EXPECT_NE(r.trace.find("(INJECTED)"), std::string::npos) << r.trace;

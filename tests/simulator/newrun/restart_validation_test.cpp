@@ -200,6 +200,37 @@ TEST_F(RestartValidation, RealsThatSteerTheLoopAreChecked) {
     }
 }
 
+// A restart whose end time lay before the image's time made its output at
+// the image's time without a step: the step cut to that output time is
+// TNEXT - T, below zero, and the loop sets it anew before any use. Any other
+// step below the smallest is a damaged one.
+TEST_F(RestartValidation, AStepCutToAnOutputBeforeTheImagesTimeIsTakenOnlyAsTheLoopLeavesIt) {
+    struct Case {
+        const char* name;
+        bool cut;  // HITOUT
+        double h;  // with TNEXT 0.5 and T 2.5
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the output at the image's time", true, 0.5 - 2.5, true},
+        {"a step that is not the one to the output time", true, -1.0, false},
+        {"the same step not cut to an output time", false, 0.5 - 2.5, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        patch(offsetof(sim::CBRecord, HITOUT), c.cut ? 1 : 0);
+        patch_real(offsetof(sim::CBRecord, H), c.h);
+        auto [status, screen] = load();
+        if (c.taken) {
+            EXPECT_EQ(status, -1) << c.name << "\n" << screen;
+            EXPECT_EQ(CB.T, 2.5) << c.name;
+        } else {
+            EXPECT_EQ(status, 5) << c.name;
+            EXPECT_NE(screen.find("\n restart image not valid: H="), std::string::npos) << c.name << "\n" << screen;
+        }
+    }
+}
+
 TEST_F(RestartValidation, RandomRealsEndTheRunWithAReport) {
     std::mt19937_64 random(20261212);
     for (int round = 0; round < 4; ++round) {

@@ -197,7 +197,10 @@ TEST_F(RunDecision, RestartWithoutImageKeepsOnlyTheEarlierFiles) {
     EXPECT_NE(screen.find("\n\n" + std::string(sim::MSG(6)) + "\n" + std::string(sim::MSG(5)) + "\n"),
               std::string::npos)
         << "[" << screen << "]";
-    EXPECT_FALSE(drive.exists(PT));  // created empty by this start: removed
+    // Created empty by this start: removed, so that a later restart finds no
+    // restart file either.
+    EXPECT_FALSE(drive.exists(PT));
+    EXPECT_FALSE(drive.exists(RST));
     EXPECT_EQ(drive.read_file(PX), px);
 }
 

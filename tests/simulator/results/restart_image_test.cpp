@@ -22,6 +22,7 @@
 #include "simulator/physics/centre_rates.h"
 #include "simulator/results/result_file_fault.h"
 #include "simulator/results/result_writers.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/restart_state.h"
 #include "tests/support/sim_state.h"
 #include "tests/support/temp_drive.h"
@@ -304,6 +305,37 @@ TEST_F(RestartImage, AnImageIsSavedOnlyOfAStateTheResultFilesHoldWhole) {
     EXPECT_EQ(CB.WRFLAG, slot);
     platform::flush_unit(CB.IURST);
     EXPECT_TRUE(drive.read_file(RST) == before) << "the image before was replaced";
+}
+
+// A save that fails leaves the flag in the record as record 1 of the file
+// has it: none after a run's first save, whose file the end then removes,
+// and the image before after any later one, whose copy the next save writes.
+TEST_F(RestartImage, AFailedSaveLeavesTheFlagThatRecordOneNames) {
+    const auto save_within = [](rlim_t bytes) {
+        testsupport::FileSizeLimit limit(bytes);
+        testsupport::ConsoleCapture console;
+        int flag = 1;
+        sim::WRREST(flag);
+        return flag;
+    };
+    generation_state(1);
+    EXPECT_EQ(save_within(500 * 1024), 1);
+    EXPECT_EQ(CB.WRFLAG, 0);
+
+    generation_state(2);
+    CB.WRFLAG = 0;
+    int flag = 0;
+    sim::WRREST(flag);
+    ASSERT_EQ(flag, 0);
+    ASSERT_EQ(CB.WRFLAG, 1);
+    // The second copy lies beyond the first one's 1.76 MB.
+    generation_state(3);
+    CB.WRFLAG = 1;
+    EXPECT_EQ(save_within(2000 * 1024), 1);
+    EXPECT_EQ(CB.WRFLAG, 1);
+    std::vector<unsigned char> loaded;
+    EXPECT_EQ(load_image(loaded), -1);
+    EXPECT_EQ(CB.T, 2.0);
 }
 
 // A save broken off after any of its records, or before its record 1 reaches
