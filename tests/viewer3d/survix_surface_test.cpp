@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <set>
@@ -241,6 +242,61 @@ TEST(SurvixHidlin, CrossingFromBelowToAboveEndsAndStartsAtTheHorizonsOfOneColumn
     EXPECT_EQ(top.y1, 100);
     EXPECT_EQ(top.x2, 11);
     EXPECT_EQ(top.y2, 50);
+}
+
+// On a surface each segment starts where the one before ended, on the
+// horizon that one left: a piece that starts on the upper horizon and rises
+// above it is visible from its first column.
+TEST(SurvixHidlin, PieceStartingOnTheUpperHorizonAndRisingIsDrawn) {
+    Horizons h;
+    for (int c = 1; c <= 400; ++c) {
+        h.top(c) = 100;
+        h.bot(c) = 100;
+    }
+    Recording rec(false);
+    h.draw(10.0, 100.0, 50.0, 80.0);
+    const auto lines = rec.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].colour, "RED");
+    EXPECT_EQ((std::array{lines[0].x1, lines[0].y1, lines[0].x2, lines[0].y2}), (std::array{10, 100, 50, 80}));
+    EXPECT_EQ(h.top(30), 90);
+}
+
+// A plane seen from above hides nothing of itself: the hidden-line picture
+// draws every grid line whole, as long as its projection.
+TEST(SurvixHidlin, PlaneSeenFromAboveIsDrawnWhole) {
+    survix::reset_state();
+    survix_test::fill_grid(6, 5, -1.0, 0.4, -1.0, 0.5, [](int, int) { return 0.0; });
+    CB3D.ZMIN = 0.0;
+    CB3D.ZMAX = 1.0;
+    survix::view_record(45.0, 60.0, 200.0, 1.65);
+    survix::surface_area();
+    project_corners();
+    const int ioct = survix::octant(survix::lowest_corner());
+
+    const double xc = (CB3D.PXLFT + CB3D.PXRGT) / 2, yc = (CB3D.PYTOP + CB3D.PYBOT) / 2;
+    auto page = [&](int i, int j) {
+        double u, v;
+        EXPECT_TRUE(survix::PROJ3(CB3D.X(i), CB3D.T(j), 0.0, u, v));
+        return std::pair{CB3D.SCX * u + xc, CB3D.SCY * v + yc};
+    };
+    auto length = [](std::pair<double, double> a, std::pair<double, double> b) {
+        return std::hypot(b.first - a.first, b.second - a.second);
+    };
+    double grid = 0.0;
+    for (int i = 1; i <= CB3D.NX; ++i) {
+        for (int j = 1; j <= CB3D.NY; ++j) {
+            if (i < CB3D.NX) grid += length(page(i, j), page(i + 1, j));
+            if (j < CB3D.NY) grid += length(page(i, j), page(i, j + 1));
+        }
+    }
+
+    Recording rec(false);
+    survix::hidden_surface(survix::Z1, ioct, 1, 1, survix::Text7("BLACK"), survix::Text7("RED"));
+    double drawn = 0.0;
+    for (const auto& l : rec.lines()) drawn += std::hypot(l.x2 - l.x1, l.y2 - l.y1);
+    // Page positions are whole points: a few points per segment.
+    EXPECT_NEAR(drawn, grid, 0.01 * grid);
 }
 
 TEST(SurvixHidlin, HiddenPieceBetweenTheHorizonsIsNotDrawn) {
