@@ -542,6 +542,36 @@ TEST_F(PdfPlot, LargePageIsSplitIntoSeveralContentStreams) {
     expect_qpdf_clean("split.pdf");
 }
 
+// The object table starts with room for 100 objects and grows as they come.
+// A page whose content stream is ended and the next begun after each of 110
+// bars, as a full buffer does (without filling 300 kB into each), has the
+// streams 3 to 113: every one is in the cross-reference table and on the
+// page, and the reader draws every bar.
+TEST_F(PdfMemory, PageOfMoreThanAHundredObjectsKeepsEveryStream) {
+    plotlib::LibraryState& s = open(3);
+    plotlib::PdfState& pdf = *plotlib::pdfStateOf(s);
+    constexpr int kBars = 110;
+    for (int k = 0; k < kBars; ++k) {
+        plotlib::qqpdfrct(s, 50, 790 - 7 * k, 500, 3);
+        plotlib::qqpdfsec(pdf, 2, 0);
+        plotlib::qqpdfsec(pdf, 1, 0);
+    }
+    const std::string doc = finish();
+    const Xref x = read_xref(doc);
+    ASSERT_GT(x.count, 113);
+    object_order(doc, x);  // every offset at its object
+    EXPECT_EQ(count_of(page_contents(doc), " re\nf\n"), static_cast<size_t>(kBars));
+    write_file("streams.pdf", doc);
+    expect_qpdf_clean("streams.pdf");
+    testsupport::Picture p;
+    if (!render("streams.pdf", 72, p)) return;
+    ASSERT_EQ(p.height, 800);
+    for (int k = 0; k < kBars; ++k) {
+        // Bar k covers the points 790 - 7k to 793 - 7k from the bottom.
+        EXPECT_EQ(pixel(p, 300, 800 - 792 + 7 * k), (std::array<int, 3>{0, 0, 0})) << "bar " << k;
+    }
+}
+
 // A long polyline (the kind of page that is mostly compression time): the
 // compressed document holds the very operators of the uncompressed one, and
 // each of its content streams is no larger than zlib's default level makes
