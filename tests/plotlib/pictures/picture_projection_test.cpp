@@ -4,7 +4,9 @@
 // device pixel per picture pixel), with the warnings of both.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -288,6 +290,49 @@ TEST_F(PictureProjection, PixelsOnTheRasterPageAndTheAxisWindow) {
         ASSERT_LT(px, st().windowWidth);
         EXPECT_EQ(pixel(px, py), c.colour);
     }
+    plotlib::endgrf();
+    plotlib::grvfin();
+}
+
+// A picture of many rows on a small map: each row is less than a pixel high,
+// so that many of its cells' triangles lie on one pixel row. The cells
+// beyond the axis window are cut there like all others, above and below it
+// as well as beside it. (A world file's turn, however slight, makes the
+// cells triangle pairs.)
+TEST_F(PictureProjection, RowsThinnerThanAPixelStayInsideTheAxisWindow) {
+    write("thin.bmp", bmp(4, 640));
+    open("VIRT");
+    plotlib::projct("CYLI");
+    plotlib::grafmp(-90, 90, -90, 30, -30, 30, -30, 15);
+    auto page = [&] {
+        plotlib::qqflush(st());
+        std::vector<uint8_t> rows(static_cast<size_t>(st().windowWidth) * st().windowHeight * 3);
+        plotlib::qqvrrow(st(), rows.data(), 0, 0, st().windowWidth, st().windowHeight, 1);
+        return rows;
+    };
+    const std::vector<uint8_t> axes = page();
+    // Longitudes -120..120 in cells of 60 degrees, latitudes 40..-40 in rows
+    // of 0.125 degrees: beyond the window on every side, but on the page.
+    plotlib::mapimg("thin.bmp", 60, 0, 1e-9, -0.125, -90, 40 - 0.0625);
+    const std::vector<uint8_t> painted = page();
+    int left = 0, top = 0, right = 0, bottom = 0;
+    devicePixel(-90, 30, left, top);
+    devicePixel(90, -30, right, bottom);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < st().windowHeight; ++y) {
+        for (int x = 0; x < st().windowWidth; ++x) {
+            const auto at = static_cast<std::ptrdiff_t>(3 * (static_cast<size_t>(y) * st().windowWidth + x));
+            if (std::equal(painted.begin() + at, painted.begin() + at + 3, axes.begin() + at)) continue;
+            // The window's edges may round to the pixel beside them.
+            if (x < left - 1 || x > right + 1 || y < top - 1 || y > bottom + 1) {
+                ++outside;
+            } else {
+                ++inside;
+            }
+        }
+    }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(inside, (right - left) * (bottom - top) / 2);
     plotlib::endgrf();
     plotlib::grvfin();
 }

@@ -356,6 +356,25 @@ TEST_F(RasterFillsTest, Triangles) {
     }
 }
 
+// A triangle that lies on one row is a span: on a row outside the clip box
+// it draws nothing, and on a row beyond the page it writes nowhere. The
+// rows beyond the page come last: a span written there would lie outside
+// the page's memory.
+TEST_F(RasterFillsTest, FlatTriangleOnARowOutsideTheClipBoxDrawsNothing) {
+    open(60, 40, 0);
+    ds().clipX1 = 10;
+    ds().clipY1 = 10;
+    ds().clipX2 = 50;
+    ds().clipY2 = 30;
+    for (const int row : {9, 31, 0, 39, -1, 40}) {
+        SCOPED_TRACE(row);
+        clear();
+        const int xs[] = {5, 55, 30}, ys[] = {row, row, row};
+        plotlib::qqvtri(state(), xs, ys, 4);
+        EXPECT_EQ(pixels(), PixelSet{});
+    }
+}
+
 TEST_F(RasterFillsTest, TriangleColourStaysCurrent) {
     open(60, 60, 1);
     loadTestTable();
