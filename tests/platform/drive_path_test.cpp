@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -100,6 +101,18 @@ TEST(DrivePathCase, AnExistingFileIsFoundWhateverTheCaseOfItsName) {
     // a file that does not exist keeps the program's spelling
     EXPECT_EQ(platform::host_path("C:\\Kavro_win\\Kavro_plot\\CURVIX01.PLT"),
               drive.root() + "/Kavro_win/Kavro_plot/CURVIX01.PLT");
+}
+
+// Where the directory holds several spellings of one name, each spelling
+// opens its own file, not the first of them the directory happens to list.
+TEST(DrivePathCase, TheExactSpellingComesFirst) {
+    testsupport::TempDrive drive;
+    const char* spellings[] = {"data.dat", "Data.dat", "DATA.DAT", "datA.daT", "DaTa.DaT", "data.DAT"};
+    // Written under their host names: the drive's own lookup is what is tested.
+    for (const char* name : spellings) std::ofstream(drive.root() + "/" + name) << name;
+    for (const char* name : spellings) {
+        EXPECT_EQ(drive.read_file(std::string("C:\\") + name), name);
+    }
 }
 
 }  // namespace
