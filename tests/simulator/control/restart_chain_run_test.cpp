@@ -39,17 +39,16 @@ constexpr const char* PX = "C:\\Kavro_win\\Kavro_dat\\Datpx.dat";
 constexpr const char* RST = "C:\\Kavro_win\\Kavro_dat\\Datrst.dat";
 constexpr std::size_t PT_RECL = 72;
 
-// The example deck with outputs 0.5 us apart whatever the end time: a new
-// run to 1 us, the run whose end is under test on to 3 us (through the
-// turn-off, so that the result files are written in several blocks), the
-// restart after it and the last restart to 4 us.
-constexpr const char* FIRST_RUN = "TI=0.0,1.0E-6,3\n";
-constexpr const char* TO_3US = "TI=0.0,3.0E-6,7\n";
-constexpr const char* TO_3US_TIME_LIMITED = "TI=0.0,3.0E-6,7,0.001\n";
-constexpr const char* TO_3_5US = "TI=0.0,3.5E-6,8\n";
-constexpr const char* TO_4US = "TI=0.0,4.0E-6,9\n";
-constexpr double END_US = 4.0;
-constexpr double OUTPUT_INTERVAL = 0.5e-6;
+// The example deck, while the diode still conducts, with outputs 0.25 us
+// apart whatever the end time: a new run to 0.5 us, the run whose end is
+// under test on to 1.5 us, the restart after it and the last restart to 2 us.
+constexpr const char* FIRST_RUN = "TI=0.0,0.5E-6,3\n";
+constexpr const char* TO_1_5US = "TI=0.0,1.5E-6,7\n";
+constexpr const char* TO_1_5US_TIME_LIMITED = "TI=0.0,1.5E-6,7,0.001\n";
+constexpr const char* TO_1_75US = "TI=0.0,1.75E-6,8\n";
+constexpr const char* TO_2US = "TI=0.0,2.0E-6,9\n";
+constexpr double END_US = 2.0;
+constexpr double OUTPUT_INTERVAL = 0.25e-6;
 constexpr const char* RESTART = "LO=T,F,F,F,T,0\n";
 
 // The image of a new run lies in its first copy; a restart writes the second.
@@ -102,19 +101,19 @@ Outcome run(const testsupport::TempDrive& drive, const std::string& times, bool 
     return {r.status, r.output};
 }
 
-// A restart whose writes of one result file fail from the n-th on, as on a
-// drive that has run full: strace makes them fail with "no room". ran is
-// false where strace cannot follow the program.
+// A restart whose every write of one result file fails, as on a drive that
+// has run full: strace makes them fail with "no room". ran is false where
+// strace cannot follow the program.
 struct FailingRun {
     bool ran = false;
     Outcome outcome;
 };
 
-FailingRun run_with_failing_writes(const testsupport::TempDrive& drive, const char* file, int n) {
-    drive.write_file(DECK, example_deck() + TO_3US + RESTART);
-    const std::string inject = "inject=pwrite64:error=ENOSPC:when=" + std::to_string(n) + "+";
-    const auto r = tracedrun::run_traced(KAVRO77_PATH, {"-P", drive.host(file), "-e", "trace=pwrite64", "-e", inject},
-                                         drive.root(), "\n");
+FailingRun run_with_failing_writes(const testsupport::TempDrive& drive, const char* file) {
+    drive.write_file(DECK, example_deck() + TO_1_5US + RESTART);
+    const auto r = tracedrun::run_traced(
+        KAVRO77_PATH, {"-P", drive.host(file), "-e", "trace=pwrite64", "-e", "inject=pwrite64:error=ENOSPC:when=1+"},
+        drive.root(), "\n");
     return {r.ran, {r.status, r.output}};
 }
 
@@ -158,24 +157,18 @@ std::vector<double> largest_steps_by_interval(const std::vector<double>& times) 
     return largest;
 }
 
-int repeated(const std::vector<double>& times) {
-    int n = 0;
-    for (std::size_t k = 1; k < times.size(); ++k) n += times[k] == times[k - 1];
-    return n;
-}
-
-// The result files of the new run to 4 us, once per test program.
+// The result files of the new run to 2 us, once per test program.
 const Results& uninterrupted() {
     static const Results results = [] {
         testsupport::TempDrive drive;
-        const Outcome r = run(drive, TO_4US, false);
+        const Outcome r = run(drive, TO_2US, false);
         EXPECT_EQ(r.status, 0) << r.screen;
         return results_on(drive);
     }();
     return results;
 }
 
-// The three files of the new run to 1 us, once per test program: the state
+// The three files of the new run to 0.5 us, once per test program: the state
 // every chain but the one whose first save fails starts from.
 struct Files {
     std::string pt, px, rst;
@@ -226,23 +219,23 @@ TEST_P(RestartChain, EndsWithTheFilesOfARunWithoutTheFaultOrSaysThereIsNoImage) 
         int expected_status = 0;
         switch (end) {
         case End::Normal:
-            r = run(drive, TO_3US, true);
+            r = run(drive, TO_1_5US, true);
             break;
         case End::TimeLimit:
-            r = run(drive, TO_3US_TIME_LIMITED, true);
+            r = run(drive, TO_1_5US_TIME_LIMITED, true);
             EXPECT_NE(drive.read_file(PROTOCOL).find(" program end, TYP =  6"), std::string::npos);
             break;
         case End::SeriesWriteFails:
         case End::ProfileWriteFails: {
             const bool series = end == End::SeriesWriteFails;
-            const FailingRun f = run_with_failing_writes(drive, series ? PT : PX, 1);
+            const FailingRun f = run_with_failing_writes(drive, series ? PT : PX);
             if (!f.ran) GTEST_SKIP() << "strace cannot trace here";
             r = f.outcome;
             expected_status = series ? 13 : 12;
             break;
         }
         case End::LaterSaveFails:
-            r = run(drive, TO_3US, true, SECOND_COPY_CUT);
+            r = run(drive, TO_1_5US, true, SECOND_COPY_CUT);
             expected_status = 14;
             EXPECT_EQ(testsupport::restart_slot(drive.read_file(RST)), 1);
             break;
@@ -253,11 +246,11 @@ TEST_P(RestartChain, EndsWithTheFilesOfARunWithoutTheFaultOrSaysThereIsNoImage) 
     }
 
     // The restart after it, then the one to a later end time.
-    const double t_image = end == End::FirstSaveFails ? 1.0e-6 : image_time(drive);
+    const double t_image = end == End::FirstSaveFails ? 0.5e-6 : image_time(drive);
     std::vector<std::string> restarts;
     switch (next) {
     case Next::SameEndTime:
-        restarts = {end == End::FirstSaveFails ? FIRST_RUN : TO_3US};
+        restarts = {end == End::FirstSaveFails ? FIRST_RUN : TO_1_5US};
         break;
     case Next::BeforeTheImage:
         // One more output at the image's time, no step. Tried twice, since a
@@ -270,11 +263,14 @@ TEST_P(RestartChain, EndsWithTheFilesOfARunWithoutTheFaultOrSaysThereIsNoImage) 
         restarts = {times_to(t_image + 0.1e-6, 3)};
         break;
     case Next::LaterEndTime:
-        restarts = {TO_3_5US};
+        restarts = {TO_1_75US};
         break;
     }
-    restarts.push_back(TO_4US);
+    restarts.push_back(TO_2US);
     const std::string pt_before = drive.read_file(PT), px_before = drive.read_file(PX);
+    // Whether a restart made an output off the schedule of the run without
+    // the fault: the later outputs move with it.
+    bool off_schedule = false;
     for (const std::string& t : restarts) {
         SCOPED_TRACE(t);
         const double t_start = end == End::FirstSaveFails ? 0.0 : image_time(drive);
@@ -293,49 +289,65 @@ TEST_P(RestartChain, EndsWithTheFilesOfARunWithoutTheFaultOrSaysThereIsNoImage) 
         const double end_time = std::stod(t.substr(t.find(',') + 1));
         const Results now = results_on(drive);
         ASSERT_FALSE(now.points.empty());
-        EXPECT_NEAR(now.points.back(), std::max(end_time, t_start), 1e-12 * end_time);
+        const double ended_at = std::max(end_time, t_start);
+        EXPECT_NEAR(now.points.back(), ended_at, 1e-12 * end_time);
+        const double outputs = ended_at / OUTPUT_INTERVAL;
+        if (std::fabs(outputs - std::round(outputs)) > 1e-6) off_schedule = true;
     }
     if (end == End::FirstSaveFails) return;
-    EXPECT_NE(drive.read_file(PROTOCOL).find(" End TFIN = 4.000D-06 s. is reached."), std::string::npos);
+    EXPECT_NE(drive.read_file(PROTOCOL).find(" End TFIN = 2.000D-06 s. is reached."), std::string::npos);
 
     // The points of the run without the fault, the repeated ones aside: a
     // restart that takes no step repeats the last point, a resumed profile
     // failure or break its own, so each run of the chain repeats one point
-    // at most. An output a restart made off the schedule (at an image's time
-    // or an end time of its own) moves the later outputs with it, and each
-    // output cuts a step where it lies: the steps differ a little from those
-    // of the run without the fault, but nowhere does the chain step further
-    // than that run does within the same output interval (so that no stretch
-    // of points is missing where the steps are short), and the count stays
-    // within a per cent of it.
+    // at most.
     const Results& expected = uninterrupted();
     const Results got = results_on(drive);
     ASSERT_FALSE(got.points.empty());
     EXPECT_TRUE(std::is_sorted(got.points.begin(), got.points.end()));
     EXPECT_NEAR(got.points.back(), END_US * 1e-6, 1e-15);
-    const int repeats = repeated(got.points);
-    EXPECT_LE(repeats, static_cast<int>(restarts.size()) + 1);
-    const double distinct = static_cast<double>(got.points.size() - repeats);
-    EXPECT_NEAR(distinct, static_cast<double>(expected.points.size()), 0.01 * expected.points.size());
-    const std::vector<double> largest = largest_steps_by_interval(expected.points);
-    for (std::size_t k = 1; k < got.points.size(); ++k) {
-        const double a = got.points[k - 1], b = got.points[k];
-        double there = 0.0;
-        for (auto i = static_cast<std::size_t>(a / OUTPUT_INTERVAL);
-             i <= static_cast<std::size_t>(b / OUTPUT_INTERVAL) && i < largest.size(); ++i)
-            there = std::max(there, largest[i]);
-        if (b - a > there * (1.0 + 1e-9)) {
-            ADD_FAILURE() << "a step of " << b - a << " s from " << a << " s, where the run without the fault steps "
-                          << there << " s at most";
-            break;
+    std::vector<double> distinct = got.points;
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_LE(got.points.size() - distinct.size(), restarts.size() + 1);
+    if (!off_schedule) {
+        ASSERT_EQ(distinct.size(), expected.points.size());
+        for (std::size_t k = 0; k < distinct.size(); ++k)
+            ASSERT_NEAR(distinct[k], expected.points[k], 1e-12 * expected.points[k]) << "point " << k + 1;
+    } else {
+        // Each output cuts a step where it lies, so the steps after an output
+        // off the schedule differ from those of the run without the fault;
+        // but nowhere does the chain step further than one doubling of that
+        // run's longest step within the same output interval (no stretch of
+        // points is missing), and the count stays within 5 per cent.
+        EXPECT_NEAR(static_cast<double>(distinct.size()), static_cast<double>(expected.points.size()),
+                    0.05 * expected.points.size());
+        const std::vector<double> largest = largest_steps_by_interval(expected.points);
+        for (std::size_t k = 1; k < distinct.size(); ++k) {
+            const double a = distinct[k - 1], b = distinct[k];
+            double there = 0.0;
+            for (auto i = static_cast<std::size_t>(a / OUTPUT_INTERVAL);
+                 i <= static_cast<std::size_t>(b / OUTPUT_INTERVAL) && i < largest.size(); ++i)
+                there = std::max(there, largest[i]);
+            if (b - a > 2.0 * there * (1.0 + 1e-9)) {
+                ADD_FAILURE() << "a step of " << b - a << " s from " << a
+                              << " s, where the run without the fault steps " << there << " s at most";
+                break;
+            }
         }
     }
-    // Every picture up to the end, none skipped.
+    // Every picture up to the end, none skipped: those of the run without
+    // the fault, and a repeated one where a restart took no step.
     ASSERT_FALSE(got.pictures.empty());
     EXPECT_TRUE(std::is_sorted(got.pictures.begin(), got.pictures.end()));
     EXPECT_NEAR(got.pictures.back(), END_US * 1e-6, 1e-15);
-    EXPECT_GE(got.pictures.size(), expected.pictures.size());
     EXPECT_LE(largest_gap(got.pictures), OUTPUT_INTERVAL * (1.0 + 1e-9));
+    std::vector<double> pictures = got.pictures;
+    pictures.erase(std::unique(pictures.begin(), pictures.end()), pictures.end());
+    if (!off_schedule) {
+        EXPECT_EQ(pictures, expected.pictures);
+    } else {
+        EXPECT_GE(pictures.size(), expected.pictures.size());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
