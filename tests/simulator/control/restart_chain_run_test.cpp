@@ -13,8 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "simulator/ground/cb.h"
 #include "simulator/ground/msgtab.h"
 #include "simulator/ground/prgend.h"
+#include "tests/simulator/anf/anf_device.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/process.h"
 #include "tests/support/restart_file.h"
@@ -57,13 +56,6 @@ constexpr const char* RESTART = "LO=T,F,F,F,T,0\n";
 constexpr unsigned long long FIRST_COPY_CUT = 1000 * 1024;
 constexpr unsigned long long SECOND_COPY_CUT = 2000 * 1024;
 
-std::string example_deck() {
-    std::ifstream in(std::string(KAVRO_SOURCE_DIR) + "/examples/Kavro-input.dat", std::ios::binary);
-    std::stringstream deck;
-    deck << in.rdbuf();
-    return deck.str();
-}
-
 enum class End { Normal, TimeLimit, SeriesWriteFails, ProfileWriteFails, FirstSaveFails, LaterSaveFails };
 enum class Next { SameEndTime, BeforeTheImage, ShortlyAfterTheImage, LaterEndTime };
 
@@ -89,32 +81,19 @@ std::string next_name(Next n) {
     return "";
 }
 
-struct Outcome {
-    int status = -1;
-    std::string screen;
-};
-
-Outcome run(const testsupport::TempDrive& drive, const std::string& times, bool restart,
+testsupport::ProcessResult run(const testsupport::TempDrive& drive, const std::string& times, bool restart,
             unsigned long long file_size_limit = 0) {
-    drive.write_file(DECK, example_deck() + times + (restart ? RESTART : ""));
-    const auto r = testsupport::run_program(KAVRO77_PATH, drive.root(), "\n", "", file_size_limit);
-    return {r.status, r.output};
+    drive.write_file(DECK, anftest::example_deck() + times + (restart ? RESTART : ""));
+    return testsupport::run_program(KAVRO77_PATH, drive.root(), "\n", "", file_size_limit);
 }
 
 // A restart whose every write of one result file fails, as on a drive that
-// has run full: strace makes them fail with "no room". ran is false where
-// strace cannot follow the program.
-struct FailingRun {
-    bool ran = false;
-    Outcome outcome;
-};
-
-FailingRun run_with_failing_writes(const testsupport::TempDrive& drive, const char* file) {
-    drive.write_file(DECK, example_deck() + TO_1_5US + RESTART);
-    const auto r = tracedrun::run_traced(
+// has run full: strace makes them fail with "no room".
+tracedrun::TracedRun run_with_failing_writes(const testsupport::TempDrive& drive, const char* file) {
+    drive.write_file(DECK, anftest::example_deck() + TO_1_5US + RESTART);
+    return tracedrun::run_traced(
         KAVRO77_PATH, {"-P", drive.host(file), "-e", "trace=pwrite64", "-e", "inject=pwrite64:error=ENOSPC:when=1+"},
         drive.root(), "\n");
-    return {r.ran, {r.status, r.output}};
 }
 
 // The times of the points and of the pictures that the result files count.
@@ -161,8 +140,8 @@ std::vector<double> largest_steps_by_interval(const std::vector<double>& times) 
 const Results& uninterrupted() {
     static const Results results = [] {
         testsupport::TempDrive drive;
-        const Outcome r = run(drive, TO_2US, false);
-        EXPECT_EQ(r.status, 0) << r.screen;
+        const testsupport::ProcessResult r = run(drive, TO_2US, false);
+        EXPECT_EQ(r.status, 0) << r.output;
         return results_on(drive);
     }();
     return results;
@@ -177,8 +156,8 @@ struct Files {
 const Files& after_first_run() {
     static const Files files = [] {
         testsupport::TempDrive drive;
-        const Outcome r = run(drive, FIRST_RUN, false);
-        EXPECT_EQ(r.status, 0) << r.screen;
+        const testsupport::ProcessResult r = run(drive, FIRST_RUN, false);
+        EXPECT_EQ(r.status, 0) << r.output;
         return Files{drive.read_file(PT), drive.read_file(PX), drive.read_file(RST)};
     }();
     return files;
@@ -204,10 +183,10 @@ TEST_P(RestartChain, EndsWithTheFilesOfARunWithoutTheFaultOrSaysThereIsNoImage) 
 
     // The run with the end under test.
     if (end == End::FirstSaveFails) {
-        const Outcome r = run(drive, FIRST_RUN, false, FIRST_COPY_CUT);
-        ASSERT_EQ(r.status, 14) << r.screen;
-        EXPECT_NE(r.screen.find(" No restart image saved; the result files are complete"), std::string::npos)
-            << r.screen;
+        const testsupport::ProcessResult r = run(drive, FIRST_RUN, false, FIRST_COPY_CUT);
+        ASSERT_EQ(r.status, 14) << r.output;
+        EXPECT_NE(r.output.find(" No restart image saved; the result files are complete"), std::string::npos)
+            << r.output;
         // Nothing of the half-written image stays.
         EXPECT_FALSE(drive.exists(RST));
     } else {
@@ -215,7 +194,7 @@ TEST_P(RestartChain, EndsWithTheFilesOfARunWithoutTheFaultOrSaysThereIsNoImage) 
         drive.write_file(PT, first.pt);
         drive.write_file(PX, first.px);
         drive.write_file(RST, first.rst);
-        Outcome r;
+        testsupport::ProcessResult r{};
         int expected_status = 0;
         switch (end) {
         case End::Normal:
@@ -228,9 +207,9 @@ TEST_P(RestartChain, EndsWithTheFilesOfARunWithoutTheFaultOrSaysThereIsNoImage) 
         case End::SeriesWriteFails:
         case End::ProfileWriteFails: {
             const bool series = end == End::SeriesWriteFails;
-            const FailingRun f = run_with_failing_writes(drive, series ? PT : PX);
+            const tracedrun::TracedRun f = run_with_failing_writes(drive, series ? PT : PX);
             if (!f.ran) GTEST_SKIP() << "strace cannot trace here";
-            r = f.outcome;
+            r = {f.status, f.output};
             expected_status = series ? 13 : 12;
             break;
         }
@@ -242,7 +221,7 @@ TEST_P(RestartChain, EndsWithTheFilesOfARunWithoutTheFaultOrSaysThereIsNoImage) 
         case End::FirstSaveFails:
             break;
         }
-        ASSERT_EQ(r.status, expected_status) << r.screen;
+        ASSERT_EQ(r.status, expected_status) << r.output;
     }
 
     // The restart after it, then the one to a later end time.
@@ -274,16 +253,16 @@ TEST_P(RestartChain, EndsWithTheFilesOfARunWithoutTheFaultOrSaysThereIsNoImage) 
     for (const std::string& t : restarts) {
         SCOPED_TRACE(t);
         const double t_start = end == End::FirstSaveFails ? 0.0 : image_time(drive);
-        const Outcome r = run(drive, t, true);
+        const testsupport::ProcessResult r = run(drive, t, true);
         if (end == End::FirstSaveFails) {
-            EXPECT_EQ(r.status, sim::EARLY_STOP_STATUS) << r.screen;
-            EXPECT_NE(r.screen.find(std::string(sim::MSG(6))), std::string::npos) << r.screen;
+            EXPECT_EQ(r.status, sim::EARLY_STOP_STATUS) << r.output;
+            EXPECT_NE(r.output.find(std::string(sim::MSG(6))), std::string::npos) << r.output;
             EXPECT_FALSE(drive.exists(RST));
             EXPECT_EQ(drive.read_file(PT), pt_before);
             EXPECT_EQ(drive.read_file(PX), px_before);
             continue;
         }
-        ASSERT_EQ(r.status, 0) << r.screen << drive.read_file(PROTOCOL).substr(0, 4000);
+        ASSERT_EQ(r.status, 0) << r.output << drive.read_file(PROTOCOL).substr(0, 4000);
         // The last point lies at the end time, or at the image's time where
         // the end time lay before it.
         const double end_time = std::stod(t.substr(t.find(',') + 1));

@@ -322,8 +322,7 @@ TEST_F(RestartImage, AFailedSaveLeavesTheFlagThatRecordOneNames) {
     EXPECT_EQ(save_within(500 * 1024), 1);
     EXPECT_EQ(CB.WRFLAG, 0);
 
-    generation_state(2);
-    CB.WRFLAG = 0;
+    generation_state(2);  // again a first save
     int flag = 0;
     sim::WRREST(flag);
     ASSERT_EQ(flag, 0);
